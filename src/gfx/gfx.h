@@ -1,0 +1,168 @@
+// The pixel library: software surfaces and the raster operations the tank
+// needs. No OS calls; every operation clips to both surfaces and never reads
+// outside the memory it was handed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rw::gfx {
+
+// 0x00RRGGBB. The top byte is kept at 0 by every operation of this library.
+using Pixel = std::uint32_t;
+
+constexpr Pixel Rgb(unsigned r, unsigned g, unsigned b) {
+  return ((r & 0xffu) << 16) | ((g & 0xffu) << 8) | (b & 0xffu);
+}
+
+// Half-open rectangle: columns x .. x + w - 1, rows y .. y + h - 1.
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool empty() const { return w <= 0 || h <= 0; }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// Copy, AND, OR and XOR act on all 32 bits, so a white mask keeps, a black
+// mask cuts, and a second XOR restores.
+enum class Rop { Copy, And, Or, Xor };
+
+// Largest surface we agree to allocate (width * height pixels). Callers that
+// size surfaces from outside data check against this before asking.
+constexpr std::int64_t kMaxSurfacePixels = std::int64_t{1} << 27;  // 128 Mpx, 512 MB
+
+class Surface {
+ public:
+  Surface() = default;
+  // A surface of w x h pixels filled with `fill`; empty when the size is
+  // not positive or above kMaxSurfacePixels (check valid()).
+  Surface(int w, int h, Pixel fill = 0);
+
+  // Re-allocates; false (and an empty surface) when the size is refused.
+  bool Reset(int w, int h, Pixel fill = 0);
+
+  bool valid() const { return w_ > 0 && h_ > 0; }
+  int width() const { return w_; }
+  int height() const { return h_; }
+  Rect bounds() const { return {0, 0, w_, h_}; }
+
+  Pixel* row(int y) { return px_.data() + static_cast<std::size_t>(y) * w_; }
+  const Pixel* row(int y) const { return px_.data() + static_cast<std::size_t>(y) * w_; }
+  Pixel at(int x, int y) const { return row(y)[x]; }
+  void set(int x, int y, Pixel p) { row(y)[x] = p & 0xffffffu; }
+  const std::vector<Pixel>& pixels() const { return px_; }
+
+  // Colours used by text drawing (the surface's "default colours": black
+  // text on white, opaque).
+  Pixel text_color = 0x000000;
+  Pixel back_color = 0xffffff;
+  bool opaque_text = true;
+
+ private:
+  int w_ = 0, h_ = 0;
+  std::vector<Pixel> px_;
+};
+
+// Solid fill of r (clipped).
+void Fill(Surface& dst, const Rect& r, Pixel color);
+
+// Block copy of a w x h block from (sx, sy) of src to (dx, dy) of dst with
+// the raster operation. Clipped to both surfaces. src and dst may be the
+// same surface, even with overlapping blocks: the result is as if the
+// source block had been copied out first.
+void Blit(Surface& dst, int dx, int dy, int w, int h,
+          const Surface& src, int sx, int sy, Rop rop);
+
+// Nearest-neighbour stretch of the source block (sx, sy, sw, sh) into the
+// destination block (dx, dy, dw, dh). A negative dw (or dh) mirrors left to
+// right (top to bottom): the block then covers columns dx + dw .. dx - 1,
+// i.e. the same pixels as (dx + dw, |dw|), with its content reversed.
+// Negative source sizes mirror the same way. Destination pixel i of n (in
+// drawing order) takes source pixel floor(i * s / n) of s: an integer
+// up-scale repeats every source pixel equally, a 2:1 reduction keeps the
+// even pixels. Clipping never shifts this mapping: a visible pixel shows what
+// it would show unclipped, and destination pixels whose source pixel lies
+// outside the source surface are left as they are. src and dst may be the
+// same surface when the blocks do not overlap.
+void StretchBlit(Surface& dst, int dx, int dy, int dw, int dh,
+                 const Surface& src, int sx, int sy, int sw, int sh, Rop rop);
+
+// A device-independent bitmap as it is held in memory: the information block
+// (a 40-byte header followed by the colour table, entries blue, green, red,
+// reserved) and the pixel rows as stored. Sizes are what the memory holds;
+// drawing never reads beyond them.
+struct DibView {
+  const std::uint8_t* info = nullptr;
+  std::size_t info_size = 0;
+  const std::uint8_t* bits = nullptr;
+  std::size_t bits_size = 0;
+};
+
+// Header facts drawing needs, read from a DibView; ok is false when the
+// bitmap cannot be drawn (header too short or not of 40 bytes, unsupported
+// depth or compression, width not positive, height 0, more than
+// kMaxSurfacePixels pixels, or not one whole row in the bits).
+// Bits shorter than the rows claim are not refused: the rows they hold in
+// full are drawn and the missing ones are skipped (the destination keeps its
+// pixels there). For a bottom-up image those are the bottom rows.
+struct DibInfo {
+  bool ok = false;
+  int width = 0;
+  int height = 0;        // as stored: negative for top-down
+  int bit_count = 0;
+  std::uint32_t compression = 0;  // 0 plain, 3 bit fields
+  int colors = 0;        // colour-table entries available (at most 256)
+  std::size_t stride = 0;  // bytes per stored row, a multiple of 4
+  int rows = 0;          // stored rows present in the bits, from the first
+};
+DibInfo InspectDib(const DibView& dib);
+
+// Stretches the source block of the bitmap into dst with the raster
+// operation. The source rectangle follows the stored orientation of the
+// image: for a bottom-up image (positive height) sy counts rows from the
+// bottom row, so (0, 0, W, s) is the bottom s rows and the top s rows start
+// at H - s; for a top-down image sy counts from the top. The block is always
+// drawn upright. dw/dh/sw/sh follow StretchBlit's rules (negative mirrors).
+// Handles 1, 4, 8, 16 (5-5-5 or bit fields), 24 and 32 bits per pixel,
+// uncompressed (and bit fields); returns false and draws nothing otherwise
+// (run-length compressed images included). Palette indices past the colour
+// table draw black; bit-field channels are widened so a full field is 255.
+// Source pixels outside the image (or in rows the bits lack) are skipped.
+bool StretchDib(Surface& dst, int dx, int dy, int dw, int dh,
+                const DibView& dib, int sx, int sy, int sw, int sh, Rop rop);
+
+// Text through FreeType. A Font is one face file at one pixel height (the
+// em size in pixels).
+struct TextExtent {
+  int cx = 0, cy = 0;
+};
+class Font {
+ public:
+  // nullptr when the file cannot be opened as a font. `weight` follows the
+  // 100..900 scale; 600 and above embolden when the face has no bold of its own.
+  // pixel_height is taken by magnitude and kept within 1..1024.
+  static std::unique_ptr<Font> Open(const std::string& path, int pixel_height,
+                                    int weight = 400);
+  virtual ~Font() = default;
+  // Extent of UTF-8 text: advance width (with kerning) and the line height
+  // (ascender to descender, at least the pixel height). Invalid UTF-8 bytes
+  // count as U+FFFD.
+  virtual TextExtent Extent(std::string_view utf8) const = 0;
+  // Draws with the surface's text_color, anti-aliased (blended with the
+  // pixels below); when opaque_text is set, the extent rectangle is first
+  // filled with back_color. (x, y) is the top-left corner of the text's
+  // cell; nothing is drawn outside the extent rectangle.
+  virtual void Draw(Surface& dst, int x, int y, std::string_view utf8) const = 0;
+};
+
+// PNG of a surface (8-bit RGB), for tools and tests.
+bool WritePng(const Surface& s, const std::string& path);
+// Reads a PNG (any colour type, converted to 8-bit RGB; tests, golden
+// images); false, with out unchanged, on any fault or a size above
+// kMaxSurfacePixels.
+bool ReadPng(const std::string& path, Surface& out);
+
+}  // namespace rw::gfx
