@@ -105,9 +105,10 @@ struct DibView {
 // bitmap cannot be drawn (header too short or not of 40 bytes, unsupported
 // depth or compression, width not positive, height 0, more than
 // kMaxSurfacePixels pixels, or not one whole row in the bits).
-// Bits shorter than the rows claim are not refused: the rows they hold in
-// full are drawn and the missing ones are skipped (the destination keeps its
-// pixels there). For a bottom-up image those are the bottom rows.
+// Bits shorter than the rows claim are not refused: the rows whose pixel
+// bytes they hold are drawn (the last one may lack its padding) and the
+// missing ones are skipped (the destination keeps its pixels there). The rows
+// held are the first stored ones: for a bottom-up image, the bottom rows.
 struct DibInfo {
   bool ok = false;
   int width = 0;
@@ -135,7 +136,8 @@ bool StretchDib(Surface& dst, int dx, int dy, int dw, int dh,
                 const DibView& dib, int sx, int sy, int sw, int sh, Rop rop);
 
 // Text through FreeType. A Font is one face file at one pixel height (the
-// em size in pixels).
+// em size in pixels). It caches rendered glyphs, so one Font serves one
+// thread at a time; drawing cached text allocates nothing.
 struct TextExtent {
   int cx = 0, cy = 0;
 };

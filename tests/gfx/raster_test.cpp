@@ -1,0 +1,258 @@
+// Surfaces, fills, block copies and the stretch mapping, pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "gfx/gfx.h"
+
+namespace rw::gfx {
+namespace {
+
+constexpr Pixel kBack = 0x123456;
+
+// A surface whose pixel (x, y) is (y << 8) | x + 1: every pixel tells where
+// it came from, and 0 never occurs.
+Surface Numbered(int w, int h) {
+  Surface s(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) s.set(x, y, static_cast<Pixel>((y << 8) | (x + 1)));
+  return s;
+}
+
+// Naive per-pixel block copy: the oracle for clipping.
+void ReferenceBlit(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx,
+                   int sy, Rop rop) {
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) {
+      const int x = dx + i, y = dy + j, u = sx + i, v = sy + j;
+      if (x < 0 || y < 0 || x >= dst.width() || y >= dst.height()) continue;
+      if (u < 0 || v < 0 || u >= src.width() || v >= src.height()) continue;
+      const Pixel d = dst.at(x, y), s = src.at(u, v);
+      Pixel r = s;
+      if (rop == Rop::And) r = d & s;
+      if (rop == Rop::Or) r = d | s;
+      if (rop == Rop::Xor) r = d ^ s;
+      dst.set(x, y, r);
+    }
+}
+
+TEST(Surface, RefusesSizesOutsideTheLimits) {
+  struct Case {
+    int w, h;
+    bool ok;
+  } cases[] = {{1, 1, true},   {0, 5, false},          {5, 0, false},
+               {-3, 4, false}, {1 << 14, 1 << 14, false}, {1 << 20, 1 << 20, false}};
+  for (const Case& c : cases) {
+    Surface s;
+    EXPECT_EQ(s.Reset(c.w, c.h, 7), c.ok) << c.w << "x" << c.h;
+    EXPECT_EQ(s.valid(), c.ok);
+    if (!c.ok) {
+      EXPECT_TRUE(s.pixels().empty());
+    }
+  }
+}
+
+TEST(Surface, KeepsTheTopByteClear) {
+  Surface s(2, 2, 0xff123456);
+  EXPECT_EQ(s.at(1, 1), 0x123456u);
+  Fill(s, s.bounds(), 0xabcdef01);
+  EXPECT_EQ(s.at(0, 0), 0xcdef01u);
+  s.set(0, 1, 0xff000001);
+  EXPECT_EQ(s.at(0, 1), 1u);
+}
+
+TEST(Rop, ActsOnAllBitsWithMaskSemantics) {
+  struct Case {
+    Pixel dst, src;
+    Rop rop;
+    Pixel want;
+  } cases[] = {
+      {0x123456, 0xabcdef, Rop::Copy, 0xabcdef},
+      {0x123456, 0xffffff, Rop::And, 0x123456},  // white mask keeps
+      {0x123456, 0x000000, Rop::And, 0x000000},  // black mask cuts
+      {0x0f0f0f, 0x3c3c3c, Rop::And, 0x0c0c0c},
+      {0x000000, 0xabcdef, Rop::Or, 0xabcdef},   // picture into a cut hole
+      {0x123456, 0x000000, Rop::Or, 0x123456},   // black picture keeps
+      {0x0f0f0f, 0x3c3c3c, Rop::Or, 0x3f3f3f},
+      {0x0f0f0f, 0x3c3c3c, Rop::Xor, 0x333333},
+  };
+  for (const Case& c : cases) {
+    Surface d(3, 2, c.dst), s(3, 2, c.src);
+    Blit(d, 0, 0, 3, 2, s, 0, 0, c.rop);
+    StretchBlit(d, 0, 0, 0, 0, s, 0, 0, 3, 2, Rop::Copy);  // empty: no effect
+    for (Pixel p : d.pixels()) EXPECT_EQ(p, c.want) << std::hex << c.dst << " " << c.src;
+    Surface d2(6, 4, c.dst);
+    StretchBlit(d2, 0, 0, 6, 4, s, 0, 0, 3, 2, c.rop);
+    for (Pixel p : d2.pixels()) EXPECT_EQ(p, c.want) << "stretched";
+  }
+}
+
+TEST(Rop, MaskedDrawAndDoubleXor) {
+  // Mask white where the background shows, picture black there.
+  Surface back = Numbered(4, 1), frame = back;
+  Surface mask(4, 1, 0xffffff), pic(4, 1, 0);
+  mask.set(1, 0, 0);
+  pic.set(1, 0, 0xff8000);
+  Blit(frame, 0, 0, 4, 1, mask, 0, 0, Rop::And);
+  Blit(frame, 0, 0, 4, 1, pic, 0, 0, Rop::Or);
+  EXPECT_EQ(frame.at(0, 0), back.at(0, 0));
+  EXPECT_EQ(frame.at(1, 0), 0xff8000u);
+  EXPECT_EQ(frame.at(2, 0), back.at(2, 0));
+
+  Surface bubble = Numbered(3, 3);
+  Surface f = Numbered(8, 8), orig = f;
+  Blit(f, 2, 3, 3, 3, bubble, 0, 0, Rop::Xor);
+  EXPECT_NE(f.pixels(), orig.pixels());
+  Blit(f, 2, 3, 3, 3, bubble, 0, 0, Rop::Xor);
+  EXPECT_EQ(f.pixels(), orig.pixels());
+}
+
+TEST(Fill, ClipsAtEveryEdge) {
+  const Rect cases[] = {{-2, -2, 4, 4}, {3, 3, 10, 10}, {-5, 1, 20, 1}, {1, -9, 1, 20},
+                        {5, 0, 3, 3},   {0, 5, 3, 3},   {-4, 0, 4, 4},  {2, 2, 0, 3},
+                        {2, 2, 3, -1},  {1, 1, 2, 2}};
+  for (const Rect& r : cases) {
+    Surface s(5, 5, kBack);
+    Fill(s, r, 0xff0000);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 5; ++x) {
+        const bool in = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+        EXPECT_EQ(s.at(x, y), in ? 0xff0000u : kBack) << r.x << "," << r.y << " " << x << "," << y;
+      }
+  }
+}
+
+TEST(Blit, ClipsToBothSurfaces) {
+  struct Case {
+    int dx, dy, w, h, sx, sy;
+  } cases[] = {
+      {0, 0, 4, 3, 0, 0},    {-2, 0, 4, 3, 0, 0},   {0, -2, 4, 3, 0, 0},
+      {4, 3, 4, 4, 0, 0},    {5, 1, 9, 2, 1, 0},    {1, 1, 3, 3, -2, -1},
+      {0, 0, 9, 9, 2, 1},    {-3, -3, 20, 20, -1, -1}, {6, 0, 2, 2, 0, 0},
+      {0, 5, 2, 2, 0, 0},    {-2, -2, 2, 2, 0, 0},  {0, 0, 3, 3, 4, 0},
+      {0, 0, 3, 3, 0, 3},    {0, 0, 0, 3, 0, 0},    {0, 0, 3, -1, 0, 0},
+      {2, 2, 3, 3, -3, -3},  {-1, 1, 3, 3, 3, -1},
+  };
+  const Surface src = Numbered(4, 3);
+  for (Rop rop : {Rop::Copy, Rop::Xor}) {
+    for (const Case& c : cases) {
+      Surface got(6, 5, kBack), want(6, 5, kBack);
+      Blit(got, c.dx, c.dy, c.w, c.h, src, c.sx, c.sy, rop);
+      ReferenceBlit(want, c.dx, c.dy, c.w, c.h, src, c.sx, c.sy, rop);
+      EXPECT_EQ(got.pixels(), want.pixels())
+          << c.dx << "," << c.dy << " " << c.w << "x" << c.h << " from " << c.sx << "," << c.sy;
+    }
+  }
+}
+
+TEST(Blit, OverlappingBlocksOfOneSurface) {
+  struct Case {
+    int dx, dy, sx, sy;
+  } cases[] = {{1, 0, 0, 0}, {0, 0, 1, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}, {1, 1, 0, 0}, {0, 0, 2, 1}};
+  for (Rop rop : {Rop::Copy, Rop::Or}) {
+    for (const Case& c : cases) {
+      Surface s = Numbered(6, 5);
+      const Surface copy = s;
+      Surface want = s;
+      ReferenceBlit(want, c.dx, c.dy, 4, 3, copy, c.sx, c.sy, rop);
+      Blit(s, c.dx, c.dy, 4, 3, s, c.sx, c.sy, rop);
+      EXPECT_EQ(s.pixels(), want.pixels()) << c.dx << "," << c.dy << " from " << c.sx << "," << c.sy;
+    }
+  }
+}
+
+// Stretches row 0 of a numbered 1-row source and returns, per destination
+// column, the source column shown (-1: untouched).
+std::vector<int> StretchedRow(int dst_w, int dx, int dw, int sx, int sw, int src_w = 8) {
+  const Surface src = Numbered(src_w, 1);
+  Surface dst(dst_w, 1, 0);
+  StretchBlit(dst, dx, 0, dw, 1, src, sx, 0, sw, 1, Rop::Copy);
+  std::vector<int> out;
+  for (int x = 0; x < dst_w; ++x) out.push_back(static_cast<int>(dst.at(x, 0)) - 1);
+  return out;
+}
+
+TEST(StretchBlit, NearestNeighbourMapping) {
+  struct Case {
+    const char* what;
+    int dst_w, dx, dw, sx, sw;
+    std::vector<int> want;
+  } cases[] = {
+      {"2x up-scale", 8, 0, 8, 0, 4, {0, 0, 1, 1, 2, 2, 3, 3}},
+      {"3 into 7", 7, 0, 7, 0, 3, {0, 0, 0, 1, 1, 2, 2}},
+      {"2:1 keeps even pixels", 4, 0, 4, 0, 8, {0, 2, 4, 6}},
+      {"3:1", 2, 0, 2, 2, 6, {2, 5}},
+      {"same size, offset", 6, 1, 4, 3, 4, {-1, 3, 4, 5, 6, -1}},
+      {"mirrored destination covers dx+dw..dx-1", 6, 5, -4, 0, 4, {-1, 3, 2, 1, 0, -1}},
+      {"mirrored source", 6, 1, 4, 4, -4, {-1, 3, 2, 1, 0, -1}},
+      {"both mirrored: upright", 6, 5, -4, 4, -4, {-1, 0, 1, 2, 3, -1}},
+      {"mirrored up-scale", 6, 6, -6, 0, 3, {2, 2, 1, 1, 0, 0}},
+      {"mirrored reduction", 3, 3, -3, 0, 6, {4, 2, 0}},
+      {"clipped left keeps mapping", 4, -3, 8, 0, 4, {1, 2, 2, 3}},
+      {"clipped mirror keeps mapping", 4, 5, -8, 0, 4, {2, 1, 1, 0}},
+      {"clipped both sides", 3, -2, 8, 0, 4, {1, 1, 2}},
+      {"source partly left of the image", 6, 0, 6, -2, 6, {-1, -1, 0, 1, 2, 3}},
+      {"source partly right of the image", 6, 0, 6, 5, 6, {5, 6, 7, -1, -1, -1}},
+      {"source outside, mirrored", 6, 6, -6, -2, 6, {3, 2, 1, 0, -1, -1}},
+      {"source wholly outside", 4, 0, 4, 8, 4, {-1, -1, -1, -1}},
+      {"zero width", 4, 0, 0, 0, 4, {-1, -1, -1, -1}},
+      {"zero source width", 4, 0, 4, 0, 0, {-1, -1, -1, -1}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StretchedRow(c.dst_w, c.dx, c.dw, c.sx, c.sw), c.want) << c.what;
+  }
+}
+
+TEST(StretchBlit, MirrorsRowsToo) {
+  const Surface src = Numbered(2, 3);
+  Surface dst(2, 6, 0);
+  StretchBlit(dst, 0, 6, 2, -6, src, 0, 0, 2, 3, Rop::Copy);
+  const int want_rows[] = {2, 2, 1, 1, 0, 0};
+  for (int y = 0; y < 6; ++y) EXPECT_EQ(dst.at(1, y), src.at(1, want_rows[y])) << y;
+  Surface dst2(2, 2, 0);
+  StretchBlit(dst2, 0, 0, 2, 2, src, 0, 3, 2, -3, Rop::Copy);  // mirrored source: rows 2, 1
+  EXPECT_EQ(dst2.at(0, 0), src.at(0, 2));
+  EXPECT_EQ(dst2.at(0, 1), src.at(0, 1));
+}
+
+// Clipping must not move anything: a stretch into a small surface equals the
+// same stretch into a large one, cut out. Random blocks, all signs.
+TEST(StretchBlit, ClippedEqualsCutOutOfUnclipped) {
+  std::mt19937 rng(12345);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const Surface src = Numbered(13, 11);
+  for (int iter = 0; iter < 400; ++iter) {
+    const int dw = pick(-30, 30), dh = pick(-30, 30), sw = pick(-16, 16), sh = pick(-14, 14);
+    const int dx = pick(-20, 30), dy = pick(-20, 30), sx = pick(-3, 14), sy = pick(-3, 12);
+    const int ox = 40, oy = 40;  // the small surface sits at (ox, oy) in the large one
+    Surface big(120, 120, kBack), small(17, 15, kBack);
+    StretchBlit(big, dx + ox, dy + oy, dw, dh, src, sx, sy, sw, sh, Rop::Copy);
+    StretchBlit(small, dx, dy, dw, dh, src, sx, sy, sw, sh, Rop::Copy);
+    Surface cut(17, 15, kBack);
+    Blit(cut, 0, 0, 17, 15, big, ox, oy, Rop::Copy);
+    ASSERT_EQ(small.pixels(), cut.pixels())
+        << "dst " << dx << "," << dy << " " << dw << "x" << dh << " src " << sx << "," << sy << " "
+        << sw << "x" << sh;
+  }
+}
+
+TEST(StretchBlit, ExtremeCoordinatesAreSafe) {
+  const Surface src = Numbered(4, 4);
+  Surface dst(8, 8, kBack);
+  const int big = 2147483647, small = -2147483647 - 1;
+  StretchBlit(dst, big, big, big, big, src, 0, 0, 4, 4, Rop::Copy);
+  StretchBlit(dst, small, small, big, big, src, small, small, big, big, Rop::Copy);
+  StretchBlit(dst, 0, 0, small, small, src, 0, 0, 4, 4, Rop::Copy);
+  Blit(dst, small, small, big, big, src, big, big, Rop::Copy);
+  Blit(dst, big, big, big, big, src, small, small, Rop::Copy);
+  Fill(dst, {small, small, big, big}, 0);
+  Fill(dst, {big, big, big, big}, 0);
+  // None of these blocks has a visible pixel.
+  for (Pixel p : dst.pixels()) ASSERT_EQ(p, kBack);
+}
+
+}  // namespace
+}  // namespace rw::gfx
