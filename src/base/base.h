@@ -21,7 +21,8 @@ class CRandom {
   void Seed(std::uint32_t seed) { m_nState = seed; }
   int Rand();  // 0 .. 32767
   // 0 when n is 0 (the generator is not advanced); otherwise
-  // trunc(Rand() / 32768.0 * n): 0 .. n - 1 for positive n.
+  // trunc(Rand() * (1 / 32768.0) * n): 0 .. n - 1 for positive n. A negative
+  // n takes the same arithmetic and gives n + 1 .. 0.
   int RandBelow(int n);
   std::uint32_t state() const { return m_nState; }
 
@@ -29,28 +30,37 @@ class CRandom {
   std::uint32_t m_nState = 1;
 };
 
-// Seeds with the current time, as every tank window does at construction.
+// Seeds with the current time (UnixSeconds cut to 32 bits), as every tank
+// window does at construction.
 void SeedRandom(CRandom& rnd, const platform::Clock& clock);
 inline int RandBelow(CRandom& rnd, int n) { return rnd.RandBelow(n); }
 
 // ---- time ----------------------------------------------------------------
-// Local time formatted "%y/%m/%d %H:%M:%S".
+// Local time formatted "%y/%m/%d %H:%M:%S" (the host's Now, written without
+// any locale).
 std::string NowStamp(const platform::Clock& clock);
 
 // ---- strings ---------------------------------------------------------------
 // The string resource with that number (UTF-8), or "".
 std::string LoadResString(int id);
 
+// Only A-Z / a-z change; bytes from 0x80 up (Shift-JIS, UTF-8) stay.
 std::string ToUpperAscii(std::string_view s);
 std::string ToLowerAscii(std::string_view s);
-// White space here is what the C runtime's isspace accepts in the "C" locale.
+bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b);
+// White space here is what the C runtime's isspace accepts in the "C" locale:
+// space, \t, \n, \v, \f, \r.
+bool IsSpaceAscii(char c);
 std::string_view TrimLeft(std::string_view s);
 std::string_view TrimRight(std::string_view s);
 std::string_view Trim(std::string_view s);
-// atol: leading blanks, optional sign, digits; no digits give 0; saturates
-// instead of overflowing.
+// atol: leading blanks, optional sign, digits; no digits give 0. Saturates
+// at the classic 32-bit long's range instead of overflowing, so the result
+// always fits an int.
 long ParseLong(std::string_view s);
 
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view s);
 // Bytes from a tank file to UTF-8: valid UTF-8 stays, anything else is
 // taken as CP932 and converted by the host.
 std::string DecodeText(std::string_view bytes, const platform::TextCodec& codec);
@@ -62,17 +72,25 @@ bool IsSeparator(char c);
 bool IsAbsolutePath(std::string_view path);
 // The folder part including its trailing separator ("" when there is none).
 std::string FolderOf(std::string_view path);
-// Joins a folder and a name with one separator between them.
+// Joins a folder and a name with one separator between them (the kind the
+// folder already uses, else "/"); an empty folder gives the name.
 std::string JoinPath(std::string_view folder, std::string_view name);
 // Replaces every "\" by "/".
 std::string ToNativeSeparators(std::string_view path);
 // The path of an existing file or folder that matches path without regard
 // to letter case, one component at a time (both separators accepted; a
 // drive form is not resolvable on this host and gives ""). Exact matches win
-// over case-folded ones. "" when nothing matches.
+// over case-folded ones; among several case-folded matches the smallest name
+// wins. "." and ".." are taken by name; a relative path starts at the
+// process's current directory; a trailing separator asks for a folder. The
+// result is the absolute host path; "" when nothing matches.
 std::string ResolvePath(std::string_view path);
-// False for ""; otherwise true when a file or folder matches the path, the
-// last component allowed to hold "*" and "?" wildcards, case-insensitively.
+// The classic file search: false for "", a trailing separator or a drive
+// form; otherwise true when a file or folder matches the path, the last
+// component allowed to hold "*" (any run) and "?" (one character)
+// wildcards, case-insensitively. A name without an extension also matches
+// as "name." (so "*.*" finds it), and a folder other than the root lists
+// "." and "..", so "dir/*" is true for an existing empty dir.
 bool FileExists(std::string_view path);
 
 // ---- tank text files ------------------------------------------------------
@@ -87,9 +105,12 @@ class CTextFile {
   bool Open(std::string_view path);
   void Close();
   bool IsOpen() const { return m_pFile != nullptr; }
-  // The C runtime's line read into a buffer of `size` bytes: at most
-  // size - 1 bytes, stopping after a newline; a longer line arrives in
-  // pieces. Raw bytes, newline included. false at end of file.
+  // The C runtime's text-mode line read into a buffer of `size` bytes: at
+  // most size - 1 bytes, stopping after a newline; a longer line arrives in
+  // pieces. "\r\n" is read as "\n" and counts as that one byte (a lone
+  // "\r" stays), so CRLF and LF files split alike; a Ctrl-Z byte ends the
+  // file. Otherwise raw bytes (NULs included), newline included. false at
+  // end of file and for a size below 2.
   bool ReadLine(std::string& line, int size);
   long Tell() const;
   bool Seek(long pos);
@@ -100,12 +121,15 @@ class CTextFile {
 };
 
 // Reads lines skipping every line whose first byte is "/", ";" or NUL and
-// returns the first other line trimmed at both ends, decoded to UTF-8. At
-// end of file "" (an empty line also gives ""). size is the buffer size.
+// returns the first other line, taken up to its first NUL (as a character
+// buffer holds it), trimmed at both ends, decoded to UTF-8. At end of file
+// "" (an empty line also gives ""). Each piece of an over-long line counts
+// as a line of its own. size is the buffer size.
 std::string ReadDataLine(CTextFile& file, int size, const platform::TextCodec& codec);
 
-// Reads forward from the current position for a line that, upper-cased and
-// left-trimmed, begins with tag (upper case). On a match the file stands
+// Reads forward from the current position for a line that, taken up to its
+// first NUL, decoded, upper-cased and left-trimmed, begins with tag (upper
+// case). Comment lines count like any other. On a match the file stands
 // after that line and the result is true; otherwise the file goes back to
 // where it was and the result is false. Never rewinds to the start.
 bool FindSection(std::string_view tag, CTextFile& file, int size, const platform::TextCodec& codec);

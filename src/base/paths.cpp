@@ -1,0 +1,218 @@
+// Paths from tank files: both separators, drive forms, and the lookup of
+// names without regard to letter case.
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "base/base.h"
+
+namespace rw {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool HasDriveForm(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+
+// Components between separators; empty ones (doubled separators) dropped.
+std::vector<std::string_view> SplitComponents(std::string_view path) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || IsSeparator(path[i])) {
+      if (i > start) parts.push_back(path.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+bool IsDirectory(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_directory(p, ec);
+}
+
+bool Exists(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(p, ec);
+}
+
+// The entry of folder named like name: the exact name when it exists, else
+// the smallest case-folded match (so the answer does not depend on the
+// order the folder lists its entries). Empty when there is none.
+std::string FindEntry(const fs::path& folder, std::string_view name, bool wantFolder) {
+  const fs::path exact = folder / fs::path(std::string(name));
+  if (wantFolder ? IsDirectory(exact) : Exists(exact)) return std::string(name);
+  std::string best;
+  std::error_code ec;
+  fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::string entry = it->path().filename().string();
+    if (!EqualsIgnoreCaseAscii(entry, name)) continue;
+    if (wantFolder && !IsDirectory(it->path())) continue;
+    if (best.empty() || entry < best) best = std::move(entry);
+  }
+  return best;
+}
+
+// The folder a path's components start from, or empty when there is none.
+fs::path StartFolder(std::string_view path) {
+  if (!path.empty() && IsSeparator(path[0])) return fs::path("/");
+  std::error_code ec;
+  fs::path cwd = fs::current_path(ec);
+  if (ec) return {};
+  return cwd;
+}
+
+// Resolves folder components only (every one must be a folder); empty when
+// any is missing.
+fs::path ResolveFrom(fs::path cur, const std::vector<std::string_view>& parts, bool lastIsFolder) {
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string_view part = parts[i];
+    if (part == ".") continue;
+    if (part == "..") {
+      cur = cur.parent_path();  // the root is its own parent
+      continue;
+    }
+    const bool wantFolder = lastIsFolder || i + 1 < parts.size();
+    const std::string found = FindEntry(cur, part, wantFolder);
+    if (found.empty()) return {};
+    cur /= found;
+  }
+  return cur;
+}
+
+// Pattern match without regard to ASCII case: "*" any run, "?" one
+// character (a whole UTF-8 sequence).
+bool MatchPattern(std::string_view pat, std::string_view name) {
+  std::size_t p = 0, n = 0;
+  std::size_t starP = std::string_view::npos, starN = 0;
+  auto charLen = [&](std::size_t at) {
+    std::size_t len = 1;
+    if (static_cast<unsigned char>(name[at]) < 0xc0) return len;
+    while (len < 4 && at + len < name.size() &&
+           (static_cast<unsigned char>(name[at + len]) & 0xc0) == 0x80)
+      ++len;
+    return len;
+  };
+  while (n < name.size()) {
+    if (p < pat.size() && pat[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (p < pat.size() && pat[p] == '?') {
+      ++p;
+      n += charLen(n);
+    } else if (p < pat.size() && FoldAscii(pat[p]) == FoldAscii(name[n])) {
+      ++p;
+      ++n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      starN += charLen(starN);
+      n = starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pat.size() && pat[p] == '*') ++p;
+  return p == pat.size();
+}
+
+// The classic file search: a name without an extension also matches as if
+// it ended in "." (so "*.*" and "name.*" find "name").
+bool MatchesSearch(std::string_view pat, const std::string& name) {
+  if (MatchPattern(pat, name)) return true;
+  return name.find('.') == std::string::npos && MatchPattern(pat, name + ".");
+}
+
+}  // namespace
+
+bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  }
+  return true;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsAbsolutePath(std::string_view path) {
+  if (!path.empty() && IsSeparator(path[0])) return true;
+  return HasDriveForm(path) && path.size() >= 3 && IsSeparator(path[2]);
+}
+
+std::string FolderOf(std::string_view path) {
+  const std::size_t pos = path.find_last_of("\\/");
+  if (pos == std::string_view::npos) return {};
+  return std::string(path.substr(0, pos + 1));
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  while (!name.empty() && IsSeparator(name.front())) name.remove_prefix(1);
+  if (folder.empty()) return std::string(name);
+  std::string out(folder);
+  if (!IsSeparator(out.back())) {
+    // Keep to the separator the folder already uses.
+    const std::size_t pos = out.find_last_of("\\/");
+    out += pos == std::string::npos ? '/' : out[pos];
+  }
+  out.append(name);
+  return out;
+}
+
+std::string ToNativeSeparators(std::string_view path) {
+  std::string out(path);
+  for (char& c : out) {
+    if (c == '\\') c = '/';
+  }
+  return out;
+}
+
+std::string ResolvePath(std::string_view path) {
+  // An embedded NUL would cut the name short at the host; a drive names
+  // nothing here.
+  if (path.empty() || path.find('\0') != std::string_view::npos || HasDriveForm(path)) return {};
+  const fs::path start = StartFolder(path);
+  if (start.empty()) return {};
+  const bool lastIsFolder = IsSeparator(path.back());
+  const fs::path found = ResolveFrom(start, SplitComponents(path), lastIsFolder);
+  if (found.empty()) return {};
+  if (!Exists(found)) return {};  // e.g. a folder removed meanwhile
+  return found.string();
+}
+
+bool FileExists(std::string_view path) {
+  // The classic search takes no trailing separator and no drive here.
+  if (path.empty() || IsSeparator(path.back())) return false;
+  if (path.find('\0') != std::string_view::npos || HasDriveForm(path)) return false;
+  std::vector<std::string_view> parts = SplitComponents(path);
+  if (parts.empty()) return false;
+  const std::string_view last = parts.back();
+  if (!HasWildcard(last)) return !ResolvePath(path).empty();
+  parts.pop_back();
+  for (std::string_view part : parts) {
+    if (HasWildcard(part)) return false;  // wildcards only in the last name
+  }
+  const fs::path start = StartFolder(path);
+  if (start.empty()) return false;
+  const fs::path folder = ResolveFrom(start, parts, true);
+  if (folder.empty() || !IsDirectory(folder)) return false;
+  // A folder other than the root lists "." and ".." to the classic search.
+  if (folder != folder.root_path() && (MatchesSearch(last, ".") || MatchesSearch(last, "..")))
+    return true;
+  std::error_code ec;
+  fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    if (MatchesSearch(last, it->path().filename().string())) return true;
+  }
+  return false;
+}
+
+}  // namespace rw

@@ -1,0 +1,139 @@
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "base/base.h"
+#include "support.h"
+
+namespace rw {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+TEST(PathTest, IsAbsolutePath) {
+  struct Case {
+    const char* path;
+    bool absolute;
+  };
+  const Case cases[] = {
+      {"/usr/share", true}, {"\\TANK\\A.RWD", true}, {"C:\\TANK\\A.RWD", true},
+      {"c:/tank", true},    {"C:\\", true},          {"C:", false},
+      {"C:tank", false},    {"1:\\x", false},        {"tank\\a.rwd", false},
+      {"a.rwd", false},     {"", false},             {".\\a", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsAbsolutePath(c.path), c.absolute) << c.path;
+}
+
+TEST(PathTest, FolderJoinAndSeparators) {
+  EXPECT_EQ(FolderOf("C:\\TANK\\SEA.RWD"), "C:\\TANK\\");
+  EXPECT_EQ(FolderOf("/a/b\\c.rwd"), "/a/b\\");
+  EXPECT_EQ(FolderOf("sea.rwd"), "");
+  EXPECT_EQ(FolderOf("/"), "/");
+
+  EXPECT_EQ(JoinPath("C:\\TANK\\", "a.bmp"), "C:\\TANK\\a.bmp");
+  EXPECT_EQ(JoinPath("C:\\TANK", "a.bmp"), "C:\\TANK\\a.bmp");
+  EXPECT_EQ(JoinPath("/tank", "\\a.bmp"), "/tank/a.bmp");
+  EXPECT_EQ(JoinPath("tank", "a.bmp"), "tank/a.bmp");
+  EXPECT_EQ(JoinPath("", "a.bmp"), "a.bmp");
+
+  EXPECT_EQ(ToNativeSeparators("C:\\TANK/x\\y"), "C:/TANK/x/y");
+  EXPECT_TRUE(IsSeparator('/'));
+  EXPECT_TRUE(IsSeparator('\\'));
+  EXPECT_FALSE(IsSeparator(':'));
+}
+
+// A tank folder with names in mixed case, as a data file's upper-cased
+// names meet them on a case-sensitive file system.
+class LookupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sea_ = dir_.Write("Data/Sea.bmp", "s");
+    lower_ = dir_.Write("Data/a.bmp", "l");
+    upper_ = dir_.Write("Data/A.BMP", "u");
+    readme_ = dir_.Write("Data/ReadMe", "r");
+    weed_ = dir_.Write("Data/Sub/weed.bmp", "w");
+    fish_ = dir_.Write("Data/Sub/魚.bmp", "f");
+    dir_.MakeDir("Empty");
+  }
+  std::string Root() const { return dir_.str(); }
+
+  test::ScratchDir dir_;
+  std::string sea_, lower_, upper_, readme_, weed_, fish_;
+};
+
+TEST_F(LookupTest, ResolvesWithoutRegardToCase) {
+  EXPECT_EQ(ResolvePath(Root() + "/Data/Sea.bmp"), sea_);
+  EXPECT_EQ(ResolvePath(Root() + "/DATA/SEA.BMP"), sea_);
+  // The whole path upper-cased, the scratch folder's own parents included.
+  EXPECT_EQ(ResolvePath(ToUpperAscii(Root() + "/data/sea.bmp")), sea_);
+  EXPECT_EQ(ResolvePath(Root() + "\\DATA\\SUB\\WEED.BMP"), weed_);
+  EXPECT_EQ(ResolvePath(Root() + "//Data\\/Sub//weed.bmp"), weed_);
+  EXPECT_EQ(ResolvePath(Root() + "/DATA/SUB"), (dir_.path() / "Data/Sub").string());
+  EXPECT_EQ(ResolvePath(Root() + "/data/sub/"), (dir_.path() / "Data/Sub").string());
+}
+
+TEST_F(LookupTest, ExactNameWinsOverFoldedOnes) {
+  EXPECT_EQ(ResolvePath(Root() + "/DATA/a.bmp"), lower_);
+  EXPECT_EQ(ResolvePath(Root() + "/DATA/A.BMP"), upper_);
+  // Neither is exact: the smallest name, the same on every file system.
+  EXPECT_EQ(ResolvePath(Root() + "/DATA/a.BMP"), upper_);
+}
+
+TEST_F(LookupTest, DotsAndMisses) {
+  EXPECT_EQ(ResolvePath(Root() + "/DATA/SUB/../SEA.BMP"), sea_);
+  EXPECT_EQ(ResolvePath(Root() + "/./DATA/./SEA.BMP"), sea_);
+  EXPECT_EQ(ResolvePath(Root() + "/DATA/NONE.BMP"), "");
+  EXPECT_EQ(ResolvePath(Root() + "/NONE/SEA.BMP"), "");
+  EXPECT_EQ(ResolvePath(Root() + "/DATA/SEA.BMP/X"), "");  // a file is no folder
+  EXPECT_EQ(ResolvePath(Root() + "/DATA/SEA.BMP/"), "");
+  EXPECT_EQ(ResolvePath(Root() + "/DATA/SEA.BMP\0X"s), "");
+  EXPECT_EQ(ResolvePath("C:\\DATA\\SEA.BMP"), "");
+  EXPECT_EQ(ResolvePath(""), "");
+}
+
+TEST_F(LookupTest, RelativePathsStartAtTheCurrentDirectory) {
+  const fs::path saved = fs::current_path();
+  fs::current_path(dir_.path() / "Data");
+  const std::string viaDots = ResolvePath("..\\DATA\\SUB\\WEED.BMP");
+  const std::string plain = ResolvePath("sea.BMP");
+  fs::current_path(saved);
+  EXPECT_EQ(viaDots, weed_);
+  EXPECT_EQ(plain, sea_);
+}
+
+TEST_F(LookupTest, FileExistsFindsFilesAndFolders) {
+  struct Case {
+    std::string path;
+    bool found;
+  };
+  const Case cases[] = {
+      {"", false},
+      {Root() + "/DATA/SEA.BMP", true},
+      {Root() + "\\data\\sub\\Weed.Bmp", true},
+      {Root() + "/DATA", true},          // a folder counts
+      {Root() + "/DATA/", false},        // the search takes no trailing separator
+      {Root() + "/DATA/NONE.BMP", false},
+      {"C:\\DATA\\SEA.BMP", false},
+      {Root() + "/DATA/*.BMP", true},
+      {Root() + "/DATA/s?a.*", true},
+      {Root() + "/DATA/*.WAV", false},
+      {Root() + "/DATA/README.*", true},  // no extension matches "name.*"
+      {Root() + "/DATA/REA*.", true},
+      {Root() + "/DATA/SEA*.", false},
+      {Root() + "/DATA/SUB/?.BMP", true},  // "?" is one character, 魚 too
+      {Root() + "/DATA/SUB/??.BMP", false},
+      {Root() + "/DATA/SUB/*E?D*", true},
+      {Root() + "/EMPTY/*", true},        // "." and ".." are listed
+      {Root() + "/EMPTY/*.*", true},
+      {Root() + "/EMPTY/*.BMP", false},
+      {Root() + "/D*TA/SEA.BMP", false},  // wildcards only in the last name
+      {Root() + "/NONE/*", false},
+      {Root() + "/DATA/SEA.BMP/*", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileExists(c.path), c.found) << c.path;
+}
+
+}  // namespace
+}  // namespace rw
