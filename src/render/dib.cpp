@@ -1,0 +1,248 @@
+// Reading bitmap files into CDIB. Every number in a file is a claim: sizes
+// are checked against what the file really holds before anything is
+// allocated, and a failed read leaves the previous image untouched.
+#include "render/dib.h"
+
+#include <cstring>
+#include <limits>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "base/base.h"
+
+namespace rw {
+namespace {
+
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::uint32_t kCoreHeaderSize = 12;
+constexpr std::uint32_t kRgb = 0;
+constexpr std::uint32_t kBitFields = 3;
+// Bit-field images keep their red, green and blue masks between the header
+// and the colour table, where the drawing code looks for them.
+constexpr std::size_t kMaskBytes = 12;
+
+std::uint16_t U16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+std::uint32_t U32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
+}
+std::int32_t I32(const std::uint8_t* p) { return static_cast<std::int32_t>(U32(p)); }
+void Put16(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+void Put32(std::uint8_t* p, std::uint32_t v) {
+  Put16(p, v);
+  Put16(p + 2, v >> 16);
+}
+
+// Running out of memory is a false result, never an exception.
+std::unique_ptr<std::uint8_t[]> Allocate(std::size_t n, bool zero) {
+  return std::unique_ptr<std::uint8_t[]>(zero ? new (std::nothrow) std::uint8_t[n]()
+                                              : new (std::nothrow) std::uint8_t[n]);
+}
+
+bool ReadAll(std::FILE* f, void* dst, std::size_t n) {
+  return n == 0 || std::fread(dst, 1, n, f) == n;
+}
+
+bool SeekTo(std::FILE* f, std::int64_t pos) {
+  if (pos < 0 || pos > std::numeric_limits<long>::max()) return false;
+  return std::fseek(f, static_cast<long>(pos), SEEK_SET) == 0;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// Colour entries the header asks for: its colours-used count, or the full
+// palette of a depth of 1, 4 or 8 bits, or none.
+std::uint32_t TableLength(std::uint16_t bit_count, std::uint32_t colors_used) {
+  if (colors_used != 0) return colors_used;
+  switch (bit_count) {
+    case 1: return 2;
+    case 4: return 16;
+    case 8: return 256;
+    default: return 0;
+  }
+}
+
+// Sizes the rest of the program can work with: callers size surfaces and
+// sprite sheets from width and height, so an absurd header must not get
+// past here even when its pixels are short. Uncompressed rows must also fit
+// the pixel limit. Drawing checks again for itself.
+bool PlausibleSize(std::int32_t width, std::int32_t height, std::uint16_t bit_count,
+                   std::uint32_t compression) {
+  if (width <= 0 || height == 0 || height == std::numeric_limits<std::int32_t>::min()) {
+    return false;
+  }
+  const std::uint64_t rows = height < 0 ? std::uint64_t(-std::int64_t{height}) : std::uint64_t(height);
+  const std::uint64_t cols = std::uint64_t(width);
+  if (cols * rows > std::uint64_t(gfx::kMaxSurfacePixels)) return false;
+  if (compression == kRgb || compression == kBitFields) {
+    const std::uint64_t stride = (cols * bit_count + 31) / 32 * 4;
+    if (stride * rows > CDIB::kMaxBitsSize) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+CDIB::CDIB() { Create(16, 16); }
+
+CDIB::~CDIB() = default;
+
+CDIB::CDIB(CDIB&& other) noexcept
+    : m_pInfo(std::move(other.m_pInfo)),
+      m_pBits(std::move(other.m_pBits)),
+      m_bOwnBits(other.m_bOwnBits),
+      m_nBitsSize(std::exchange(other.m_nBitsSize, 0)) {}
+
+CDIB& CDIB::operator=(CDIB&& other) noexcept {
+  if (this != &other) {
+    m_pInfo = std::move(other.m_pInfo);
+    m_pBits = std::move(other.m_pBits);
+    m_bOwnBits = other.m_bOwnBits;
+    m_nBitsSize = std::exchange(other.m_nBitsSize, 0);
+  }
+  return *this;
+}
+
+void CDIB::Free() {
+  m_pInfo.reset();
+  m_pBits.reset();
+  m_nBitsSize = 0;
+}
+
+bool CDIB::Create(int width, int height) {
+  Free();
+  if (width < 0 || height < 0) return false;
+  const std::uint64_t stride = (std::uint64_t(width) + 3) / 4 * 4;
+  const std::uint64_t size = stride * std::uint64_t(height);
+  if (size > kMaxBitsSize) return false;
+
+  auto info = Allocate(kInfoSize, true);
+  auto bits = Allocate(static_cast<std::size_t>(size), true);
+  if (!info || !bits) return false;
+  std::uint8_t* h = info.get();
+  Put32(h, kHeaderSize);
+  Put32(h + 4, static_cast<std::uint32_t>(width));
+  Put32(h + 8, static_cast<std::uint32_t>(height));
+  Put16(h + 12, 1);
+  Put16(h + 14, 8);
+  m_pInfo = std::move(info);
+  m_pBits = std::move(bits);
+  m_nBitsSize = static_cast<std::size_t>(size);
+  m_bOwnBits = true;
+  return true;
+}
+
+bool CDIB::Load(std::string_view path) {
+  const std::string resolved = ResolvePath(path);
+  if (resolved.empty()) return false;
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(resolved.c_str(), "rb"));
+  if (!file) return false;
+  return Read(file.get());
+}
+
+bool CDIB::Read(std::FILE* file) {
+  if (!file) return false;
+  const long start = std::ftell(file);
+  if (start < 0) return false;
+  // What the file really holds from here on bounds every size it claims.
+  if (std::fseek(file, 0, SEEK_END) != 0) return false;
+  const long end = std::ftell(file);
+  if (end < start || !SeekTo(file, start)) return false;
+  const std::uint64_t available = std::uint64_t(end - start);
+
+  std::uint8_t file_header[kFileHeaderSize];
+  if (!ReadAll(file, file_header, sizeof file_header)) return false;
+  if (file_header[0] != 'B' || file_header[1] != 'M') return false;
+  const std::uint32_t file_size = U32(file_header + 2);
+  const std::uint32_t pixel_offset = U32(file_header + 10);
+
+  // Always 40 bytes first, even when the header turns out to be the short
+  // core form.
+  std::uint8_t header[kHeaderSize];
+  if (!ReadAll(file, header, sizeof header)) return false;
+  const std::uint32_t header_size = U32(header);
+  const bool core = header_size == kCoreHeaderSize;
+  if (core) {
+    // Width, height, planes and depth as 16-bit values; everything else 0.
+    std::uint8_t raw[kCoreHeaderSize];
+    if (!SeekTo(file, std::int64_t{start} + std::int64_t(kFileHeaderSize)) ||
+        !ReadAll(file, raw, sizeof raw)) {
+      return false;
+    }
+    std::memset(header, 0, sizeof header);
+    Put32(header, kHeaderSize);
+    Put32(header + 4, U16(raw + 4));
+    Put32(header + 8, U16(raw + 6));
+    Put16(header + 12, U16(raw + 8));
+    Put16(header + 14, U16(raw + 10));
+  } else if (header_size != kHeaderSize) {
+    return false;  // the larger header forms are not taken
+  }
+
+  const std::int32_t width = I32(header + 4);
+  const std::int32_t height = I32(header + 8);
+  const std::uint16_t bit_count = U16(header + 14);
+  const std::uint32_t compression = U32(header + 16);
+
+  // A colours-used count above 256 (the top bit set reads as huge too) is
+  // rejected rather than cut: the block has room for 256 entries, no valid
+  // depth needs more, and such a count is far likelier a broken or hostile
+  // header than a real picture.
+  const std::uint32_t colors = TableLength(bit_count, U32(header + 32));
+  const std::size_t masks = !core && compression == kBitFields ? kMaskBytes : 0;
+  if (colors > kTableEntries || masks + 4 * std::size_t{colors} > kInfoSize - kHeaderSize) {
+    return false;
+  }
+
+  if (file_size < pixel_offset) return false;
+  const std::uint32_t bits_size = file_size - pixel_offset;
+  if (bits_size > kMaxBitsSize) return false;
+  if (std::uint64_t{pixel_offset} + bits_size > available) return false;
+  if (!PlausibleSize(width, height, bit_count, compression)) return false;
+
+  auto info = Allocate(kInfoSize, true);
+  if (!info) return false;
+  std::memcpy(info.get(), header, sizeof header);
+  std::uint8_t* table = info.get() + kHeaderSize;
+  if (core) {
+    std::uint8_t raw[3 * kTableEntries];
+    if (!ReadAll(file, raw, 3 * std::size_t{colors})) return false;
+    for (std::size_t i = 0; i < colors; ++i) {
+      table[4 * i] = raw[3 * i];
+      table[4 * i + 1] = raw[3 * i + 1];
+      table[4 * i + 2] = raw[3 * i + 2];
+    }
+  } else if (!ReadAll(file, table, masks + 4 * std::size_t{colors})) {
+    return false;
+  }
+
+  auto bits = Allocate(bits_size, false);
+  if (!bits || !SeekTo(file, std::int64_t{start} + pixel_offset) ||
+      !ReadAll(file, bits.get(), bits_size)) {
+    return false;
+  }
+
+  m_pInfo = std::move(info);
+  m_pBits = std::move(bits);
+  m_nBitsSize = bits_size;
+  m_bOwnBits = true;
+  return true;
+}
+
+std::int32_t CDIB::GetWidth() const { return m_pInfo ? I32(m_pInfo.get() + 4) : 0; }
+
+std::int32_t CDIB::GetHeight() const { return m_pInfo ? I32(m_pInfo.get() + 8) : 0; }
+
+gfx::DibView CDIB::View() const {
+  return {m_pInfo.get(), m_pInfo ? kInfoSize : 0, m_pBits.get(), m_nBitsSize};
+}
+
+}  // namespace rw
