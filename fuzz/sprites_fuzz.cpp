@@ -1,0 +1,77 @@
+// Sprite files: any bitmap, frame number and scale must give a kind with
+// or without a sheet, and drawing its fish in every direction, phase, turn
+// and clip must stay inside the surfaces.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+#include "fish/fish.h"
+
+namespace {
+
+bool WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  return true;
+}
+
+}  // namespace
+
+// Input: frame number (signed byte), scale selector, which of the up and
+// down files exist (bits 0 and 1), then the bitmap bytes used for each file.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  const int frames = static_cast<std::int8_t>(data[0]);
+  static constexpr double kScales[] = {1.0, 0.5, 0.25, 0.33, 2.0, 0.0, -1.0, 7.5};
+  const double scale = kScales[data[1] % 8];
+  const int files = data[2];
+  data += 3;
+  size -= 3;
+
+  char dirTemplate[] = "/tmp/rw_sprites_fuzz_XXXXXX";
+  if (mkdtemp(dirTemplate) == nullptr) return 0;
+  const std::string dir = dirTemplate;
+  const std::string base = dir + "/fish";
+  WriteFile(base + ".bmp", data, size);
+  if (files & 1) WriteFile(base + "u.bmp", data, size);
+  if (files & 2) WriteFile(base + "d.bmp", data, size);
+
+  rw::CFishKind kind;
+  const bool sheet = kind.LoadSprites(base, frames, scale, 64, 48);
+  unlink((base + ".bmp").c_str());
+  unlink((base + "u.bmp").c_str());
+  unlink((base + "d.bmp").c_str());
+  rmdir(dir.c_str());
+  if (sheet != static_cast<bool>(kind.m_pSheetDC)) std::abort();
+  if (sheet && kind.m_pSheetDC->width() * std::int64_t{kind.m_pSheetDC->height()} >
+                   rw::kMaxSheetPixels) {
+    std::abort();
+  }
+
+  rw::CRandom rnd;
+  rnd.Seed(static_cast<std::uint32_t>(size));
+  rw::CFish fish(kind, frames, nullptr, rnd, 9);
+  rw::gfx::Surface frame(64, 48, 0x808080);
+  static constexpr std::uint8_t kDirs[] = {1, 2, 5, 6, 9, 10, 17, 18, 33, 34, 65, 66, 129, 130};
+  static constexpr int kPlaces[][2] = {{0, 0}, {-5, -5}, {60, 40}, {20, 10}, {-100, 200}};
+  for (std::uint8_t dir : kDirs) {
+    for (const auto& p : kPlaces) {
+      for (bool phase : {false, true}) {
+        fish.m_nDir = dir;
+        fish.m_bPhase = phase;
+        fish.m_rc = {p[0], p[1], p[0] + kind.m_nFrameW[0] - 1, p[1] + kind.m_nFrameH[0] - 1};
+        const rw::TankRect clip{p[0] + 1, p[1] + 1, p[0] + 3, p[1] + 50};
+        kind.DrawFish(fish, frame);
+        kind.DrawFish(fish, frame, &clip);
+        for (int step = 0; step < 4; ++step) kind.DrawFish(fish, frame);
+      }
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,114 @@
+// Placed accessories, and waterweed that sways in 32 strips.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "fish/fish.h"
+
+namespace rw {
+
+namespace {
+
+int Saturate(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// Draws a whole bitmap into (x, y, w, h); nothing when it cannot be drawn.
+void DrawWhole(gfx::Surface& dst, int x, int y, int w, int h, const gfx::DibView& dib) {
+  const gfx::DibInfo info = gfx::InspectDib(dib);
+  if (!info.ok) return;
+  gfx::StretchDib(dst, x, y, w, h, dib, 0, 0, info.width, std::abs(info.height),
+                  gfx::Rop::Copy);
+}
+
+}  // namespace
+
+CAccessory::CAccessory(int nImage, int x, int y, int w, int h, int nLayer, bool bMoves,
+                       int nCount)
+    : m_nLayer(static_cast<std::int8_t>(nLayer)),
+      m_nImage(static_cast<std::uint8_t>(nImage)),
+      m_bMoves(bMoves),
+      m_nTick(static_cast<std::uint8_t>(nCount)) {
+  if (m_bMoves) {
+    const std::int64_t workW = 2 * (std::int64_t{w} + 64), workH = 2 * std::int64_t{h};
+    if (w > 0 && h > 0 && workW * workH <= kMaxSheetPixels) {
+      m_pWorkDC = std::make_unique<gfx::Surface>(static_cast<int>(workW),
+                                                 static_cast<int>(workH), 0);
+    }
+    if (!m_pWorkDC || !m_pWorkDC->valid()) {
+      m_pWorkDC.reset();
+      m_bMoves = false;
+    }
+  }
+
+  const int left = m_bMoves ? std::max(x - 16, 0) : x;
+  m_rc = {left, y, Saturate(std::int64_t{left} + w - 1), Saturate(std::int64_t{y} + h - 1)};
+  m_nWidth = w;
+  m_nHeight = h;
+  if (!m_bMoves) return;
+
+  m_rc.right += 32;
+  m_nWidth = w + 64;
+  m_nSway = std::make_unique<SwayTable>();
+  for (int p = 0; p < kPhases; ++p) {
+    for (int i = 0; i < kStrips; ++i) {
+      (*m_nSway)[p][i] = static_cast<std::int32_t>(
+          2.0 * (p - 8) * std::sin((31 - i) * 0.049087384375));
+    }
+  }
+}
+
+void CAccessory::PrepareSway(const gfx::DibView& image, const gfx::DibView& mask) {
+  if (!m_bMoves || !m_pWorkDC) return;
+  gfx::Surface& work = *m_pWorkDC;
+  const int W2 = m_nWidth, h = m_nHeight, w = W2 - 64;
+  m_nPhase = static_cast<std::int8_t>(std::clamp(m_nLayer * 3, 0, kPhases - 1));
+  m_bRising = true;
+
+  gfx::Fill(work, {0, 0, W2, 2 * h}, 0x000000);
+  gfx::Fill(work, {W2, 0, W2, 2 * h}, 0xffffff);
+  DrawWhole(work, 32, h, w, h, image);
+  DrawWhole(work, W2 + 32, h, w, h, mask);
+
+  // Below the 32 strips the picture stands still.
+  const int s = h / kStrips, h32 = kStrips * s;
+  gfx::Blit(work, 0, h32, 2 * W2, h - h32, work, 0, h + h32, gfx::Rop::Copy);
+  const auto& sway = (*m_nSway)[m_nPhase];
+  for (int i = 0; i < kStrips; ++i) {
+    gfx::Blit(work, 32 + sway[i], i * s, 2 * W2 - 32, s, work, 32, h + i * s, gfx::Rop::Copy);
+  }
+}
+
+bool CAccessory::SwayStep() {
+  if (!m_bMoves || !m_pWorkDC) return false;
+  m_nTick = static_cast<std::uint8_t>((m_nTick + 1) % 3);
+  if (m_nTick != 0) return false;
+
+  const int old = std::clamp<int>(m_nPhase, 0, kPhases - 1);
+  int phase = old;
+  if (m_bRising) {
+    if (++phase == kPhases) {
+      phase = kPhases - 2;
+      m_bRising = false;
+    }
+  } else if (--phase < 0) {
+    phase = 1;
+    m_bRising = true;
+  }
+  m_nPhase = static_cast<std::int8_t>(phase);
+
+  // Only the strips that move are copied. The source starts two columns
+  // left of the picture so a strip moving right wipes where it stood.
+  gfx::Surface& work = *m_pWorkDC;
+  const int W2 = m_nWidth, h = m_nHeight, s = h / kStrips;
+  const auto& now = (*m_nSway)[phase];
+  const auto& before = (*m_nSway)[old];
+  for (int i = 0; i < kStrips; ++i) {
+    if (now[i] == before[i]) continue;
+    gfx::Blit(work, 30 + now[i], i * s, 2 * W2 - 60, s, work, 30, h + i * s, gfx::Rop::Copy);
+  }
+  return true;
+}
+
+}  // namespace rw

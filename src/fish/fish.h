@@ -1,0 +1,192 @@
+// The fish room: fish kinds (character file and sprite sheet), fish, food
+// pellets and placed accessories with swaying waterweed.
+//
+// How callers use it (the tank window owns every object made here):
+//  - CFishKind: construct, then ReadCharacter(base + ".rwc", codec) and
+//    LoadSprites(base, frames, scale, swimWidth, swimHeight). A kind whose
+//    level image did not load (or whose sheet would be too large) has no
+//    sheet (m_pSheetDC empty) and draws nothing; its fish still exist.
+//    DrawFish(fish, frame[, clip]) draws one fish into the frame surface; it
+//    returns true when it finished a turn, and the fish's velocity must then
+//    be computed anew.
+//  - CFish: construct with its kind, the kind's frame number, the tank
+//    window (stored for later steps; only forward-declared here), the
+//    tank's random generator and the local hour. The random draws are made
+//    in a fixed order, so a seeded generator gives the same tank again. The
+//    caller sets the kind's m_pLeader to the kind's first fish.
+//  - CFoodPellet: construct; a new pellet is free (state 2).
+//  - CAccessory: construct with the data-file reader's arguments; for a
+//    swaying one call PrepareSway(image, mask) once the scene is placed and
+//    SwayStep() every frame; draw it at (m_rc.left, m_rc.top), size
+//    (m_nWidth - 32) x m_nHeight, ANDing the work surface at
+//    (m_nWidth + 16, 0) and then ORing it at (16, 0).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/base.h"
+#include "gfx/gfx.h"
+#include "platform/platform.h"
+
+namespace rw {
+
+class CAquaWnd;
+class CFish;
+
+// Inclusive rectangle in tank pixels: right and bottom are the last pixel.
+struct TankRect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int Width() const { return right - left + 1; }
+  int Height() const { return bottom - top + 1; }
+  friend bool operator==(const TankRect&, const TankRect&) = default;
+};
+
+// The largest sprite sheet or accessory work surface (in pixels) the room
+// allocates; a tank whose pictures ask for more goes without that sheet (or
+// that sway). 16 Mpx is 64 MB: far above any real sprite set, and six
+// kinds at the limit still fit in memory.
+constexpr std::int64_t kMaxSheetPixels = std::int64_t{1} << 24;
+
+// Direction bits of CFish::m_nDir.
+enum : std::uint8_t {
+  kDirLeft = 1,
+  kDirRight = 2,
+  kDirUp = 4,
+  kDirDown = 8,
+  kDirRest = 16,
+  kDirTurn = 32,
+  kDirDashUp = 64,
+  kDirDashDown = 128,
+};
+
+class CFishKind {
+ public:
+  CFishKind() = default;
+  CFishKind(const CFishKind&) = delete;
+  CFishKind& operator=(const CFishKind&) = delete;
+
+  // Fills the character fields from a character file; a missing or foreign
+  // file leaves the defaults.
+  void ReadCharacter(std::string_view path, const platform::TextCodec& codec);
+
+  // Builds the sprite sheet from base + ".bmp", "u.bmp" and "d.bmp". false,
+  // with no sheet, when the level image does not load, the frame number is
+  // below 1, the level frame is empty, or the sheet would exceed
+  // kMaxSheetPixels.
+  bool LoadSprites(std::string_view base, int nFrames, double dScale,
+                   int nTankWidth, int nTankHeight);
+
+  // Draws a fish into the frame surface, whole or limited to clip. A
+  // turning fish advances its flip (clip is then ignored); the result is
+  // true when the flip has just ended.
+  bool DrawFish(CFish& fish, gfx::Surface& frame,
+                const TankRect* clip = nullptr) const;
+
+  // Character.
+  std::int32_t m_nTurnOdds = 150;
+  std::int32_t m_nSpeedX = 4;
+  std::int32_t m_nSpeedY = 3;
+  std::int32_t m_nZone = 0;
+  std::int32_t m_nSpurt = 5;
+  std::int32_t m_nFoodRange = 20;
+  std::int32_t m_nSchoolOdds = 0;
+  std::int32_t m_nSchoolDist = 6;
+  std::int32_t m_nTemper = 2;
+  std::int32_t m_nRest = 0;
+  std::int8_t m_nUpDown = 0;
+  std::int32_t m_nUpRange = 0;
+  bool m_bFrontGlass = false;
+
+  // Sprite sheet: left half of m_nHalfWidth columns unmirrored (fish facing
+  // left), right half mirrored.
+  std::unique_ptr<gfx::Surface> m_pSheetDC;
+  std::array<std::int32_t, 3> m_nBlockX{};
+  std::array<std::int32_t, 3> m_nFrameW{};
+  std::array<std::int32_t, 3> m_nFrameH{};
+  std::int32_t m_nRangeX = 0;
+  std::int32_t m_nRangeY = 0;
+  std::int32_t m_nHalfWidth = 0;
+  CFish* m_pLeader = nullptr;
+};
+
+class CFish {
+ public:
+  CFish(CFishKind& kind, int nFrames, CAquaWnd* pWnd, CRandom& rnd, int nHour);
+  CFish(const CFish&) = delete;
+  CFish& operator=(const CFish&) = delete;
+
+  CFishKind* m_pKind = nullptr;
+  CAquaWnd* m_pWnd = nullptr;
+  std::int32_t m_nVariant = 0;
+  TankRect m_rc;
+  std::uint8_t m_nLayer = 1;
+  TankRect m_rcPrev;
+  std::int32_t m_nDX = 0;
+  std::int32_t m_nDY = 0;
+  std::uint8_t m_nTick = 0;
+  std::uint8_t m_nDir = kDirLeft;
+  std::uint8_t m_nTurnStep = 0;
+  std::uint8_t m_nDash = 0;
+  bool m_bPhase = false;
+  std::int32_t m_nSatiety = 0;
+  std::uint8_t m_nSpurtLeft = 0;
+  std::uint8_t m_nStay = 0;
+  std::uint8_t m_nPace = 1;
+  bool m_bHidden = false;
+  std::uint8_t m_nSpurtMax = 0;
+  std::int32_t m_nSpurtMul = 0;
+};
+
+class CFoodPellet {
+ public:
+  enum : std::int32_t { kSinking = 0, kFinished = 1, kFree = 2 };
+
+  std::int32_t m_nX = -1;
+  std::int32_t m_nY = -1;
+  std::int32_t m_nRightLimit = -1;
+  std::int32_t m_nBottomLimit = -1;
+  std::int32_t m_nState = kFree;
+};
+
+class CAccessory {
+ public:
+  static constexpr int kStrips = 32;
+  static constexpr int kPhases = 17;
+  using SwayTable = std::array<std::array<std::int32_t, kStrips>, kPhases>;
+
+  // nCount is the number of swaying accessories read so far, this one
+  // included; it staggers their three-frame cycles. A swaying accessory
+  // whose work surface cannot be made (empty picture, or above
+  // kMaxSheetPixels) is placed as a still one.
+  CAccessory(int nImage, int x, int y, int w, int h, int nLayer, bool bMoves,
+             int nCount);
+  CAccessory(const CAccessory&) = delete;
+  CAccessory& operator=(const CAccessory&) = delete;
+
+  // Builds the work surface from the accessory's image and mask; nothing
+  // for a still accessory.
+  void PrepareSway(const gfx::DibView& image, const gfx::DibView& mask);
+  // One frame of swaying; true when the swayed picture changed.
+  bool SwayStep();
+
+  TankRect m_rc;
+  std::int8_t m_nLayer = 0;
+  std::int32_t m_nWidth = 0;   // a swaying one: picture width + 64
+  std::int32_t m_nHeight = 0;
+  std::unique_ptr<SwayTable> m_nSway;  // swaying accessories only
+  std::uint8_t m_nImage = 0;
+  bool m_bMoves = false;
+  std::int8_t m_nPhase = 0;
+  bool m_bRising = true;
+  std::uint8_t m_nTick = 0;
+  // 2 * m_nWidth x 2 * m_nHeight: pictures on black in the left half, masks
+  // on white in the right; the lower half keeps the still picture, the
+  // upper half the swayed one. Swaying accessories only.
+  std::unique_ptr<gfx::Surface> m_pWorkDC;
+};
+
+}  // namespace rw

@@ -1,0 +1,191 @@
+// Sprite sheets: the three sprite files of a kind scaled, combined with
+// their overlay patterns and mirrored once at load, so a frame needs only
+// block copies.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "fish/fish.h"
+#include "render/render.h"
+
+namespace rw {
+
+namespace {
+
+// trunc(v * scale); anything that does not fit comes back as INT32_MAX so
+// the size checks refuse it.
+std::int64_t Scaled(std::int64_t v, double scale) {
+  const double s = static_cast<double>(v) * scale;
+  if (!(s > -2147483648.0 && s < 2147483648.0)) return INT32_MAX;
+  return static_cast<std::int64_t>(s);
+}
+
+// Stored-orientation row of a block given by its top row (counted from the
+// top of the picture) and its height: bitmaps stored bottom-up count their
+// rows from the bottom.
+int SourceRow(int storedHeight, int top, int count) {
+  return storedHeight > 0 ? storedHeight - top - count : top;
+}
+
+}  // namespace
+
+bool CFishKind::LoadSprites(std::string_view base, int nFrames, double dScale,
+                            int nTankWidth, int nTankHeight) {
+  m_pSheetDC.reset();
+  m_nBlockX = {};
+  m_nFrameW = {};
+  m_nFrameH = {};
+  m_nHalfWidth = 0;
+  m_nRangeX = 0;
+  m_nRangeY = 0;
+  // A frame number below 1 leaves no variant rows to draw.
+  if (nFrames < 1) return false;
+  const int n = nFrames;
+
+  static constexpr std::string_view kSuffix[3] = {".bmp", "u.bmp", "d.bmp"};
+  CDIB image[3];
+  bool loaded[3] = {false, false, false};
+  std::int64_t cellW[3] = {0, 0, 0}, cellH[3] = {0, 0, 0};
+  std::int64_t frameW[3] = {0, 0, 0}, frameH[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i) {
+    // A picture the pixel library cannot draw would leave a black box where
+    // the fish is; treat it as missing.
+    loaded[i] = image[i].Load(std::string(base) + std::string(kSuffix[i])) &&
+                gfx::InspectDib(image[i].View()).ok;
+    if (!loaded[i]) continue;
+    cellW[i] = image[i].GetWidth() / 2;
+    cellH[i] = std::abs(static_cast<std::int64_t>(image[i].GetHeight())) / (n + 1);
+    frameW[i] = Scaled(cellW[i], dScale);
+    frameH[i] = Scaled(cellH[i], dScale);
+  }
+  if (!loaded[0] || frameW[0] <= 0 || frameH[0] <= 0) return false;
+  for (int i = 1; i < 3; ++i) {
+    if (loaded[i] && (frameW[i] < 0 || frameH[i] < 0)) loaded[i] = false;
+    if (!loaded[i]) frameW[i] = frameH[i] = 0;
+  }
+
+  // Check the sheet's size from the headers before anything is allocated.
+  const std::int64_t half = 3 * (frameW[0] + frameW[1] + frameW[2]);
+  const std::int64_t hmax = std::max({frameH[0], frameH[1], frameH[2]});
+  const std::int64_t sheetW = 2 * half;
+  const std::int64_t sheetH = n * hmax;
+  if (sheetW > kMaxSheetPixels || sheetH > kMaxSheetPixels ||
+      sheetW * sheetH > kMaxSheetPixels) {
+    return false;
+  }
+
+  auto sheet = std::make_unique<gfx::Surface>(static_cast<int>(sheetW),
+                                              static_cast<int>(sheetH), 0);
+  if (!sheet->valid()) return false;
+
+  const int T = static_cast<int>(half);
+  m_nHalfWidth = T;
+  for (int i = 0; i < 3; ++i) {
+    m_nFrameW[i] = static_cast<std::int32_t>(frameW[i]);
+    m_nFrameH[i] = static_cast<std::int32_t>(frameH[i]);
+  }
+  m_nBlockX[0] = 0;
+  m_nBlockX[1] = loaded[1] ? 3 * m_nFrameW[0] : 0;
+  m_nBlockX[2] = loaded[2] ? 3 * (m_nFrameW[0] + m_nFrameW[1]) : 0;
+
+  for (int i = 0; i < 3; ++i) {
+    if (!loaded[i]) {
+      // The level block stands in; it is already drawn.
+      m_nFrameW[i] = m_nFrameW[0];
+      m_nFrameH[i] = m_nFrameH[0];
+      m_nBlockX[i] = 0;
+      continue;
+    }
+    const gfx::DibView dib = image[i].View();
+    const int stored = image[i].GetHeight();
+    const int W = m_nFrameW[i], H = m_nFrameH[i], x0 = m_nBlockX[i];
+    const int w = static_cast<int>(cellW[i]), h = static_cast<int>(cellH[i]);
+    const int variantsRow = SourceRow(stored, 0, n * h);
+    const int patternRow = SourceRow(stored, n * h, h);
+    gfx::Surface& s = *sheet;
+    // Pictures twice (one per pattern), then the masks.
+    gfx::StretchDib(s, x0, 0, W, n * H, dib, 0, variantsRow, w, n * h, gfx::Rop::Copy);
+    gfx::StretchDib(s, x0 + W, 0, W, n * H, dib, 0, variantsRow, w, n * h, gfx::Rop::Copy);
+    gfx::StretchDib(s, x0 + 2 * W, 0, W, n * H, dib, w, variantsRow, w, n * h, gfx::Rop::Copy);
+    // Pattern A lands on column 0, pattern B on column 1, in every row.
+    for (int j = 0; j < n; ++j) {
+      gfx::StretchDib(s, x0, j * H, 2 * W, H, dib, 0, patternRow, 2 * w, h, gfx::Rop::And);
+    }
+    // The mirrored block: a negative width fills the block ending at dx - 1.
+    gfx::StretchBlit(s, T + x0 + 2 * W, 0, -2 * W, n * H, s, x0, 0, 2 * W, n * H, gfx::Rop::Copy);
+    gfx::StretchBlit(s, T + x0 + 3 * W, 0, -W, n * H, s, x0 + 2 * W, 0, W, n * H, gfx::Rop::Copy);
+  }
+
+  m_pSheetDC = std::move(sheet);
+  m_nRangeX = nTankWidth - std::max(m_nFrameW[0], m_nFrameW[1]);
+  m_nRangeY = nTankHeight;
+  return true;
+}
+
+bool CFishKind::DrawFish(CFish& fish, gfx::Surface& frame, const TankRect* clip) const {
+  const std::uint8_t dir = fish.m_nDir;
+  int img = 0;
+  if (dir & kDirUp) {
+    img = 1;
+  } else if (dir & kDirDown) {
+    img = 2;
+  } else if (dir & kDirDashUp) {
+    img = 1;
+  } else if (dir & kDirDashDown) {
+    img = 2;
+  }
+  const int W = m_nFrameW[img], H = m_nFrameH[img], x0 = m_nBlockX[img];
+  const int mirror = (dir & kDirRight) ? m_nHalfWidth : 0;
+  const int column = fish.m_bPhase ? 0 : 1;
+  const int row = static_cast<int>(std::clamp<std::int64_t>(
+      std::int64_t{fish.m_nVariant} * H, INT32_MIN, INT32_MAX));
+  const int x = fish.m_rc.left, y = fish.m_rc.top;
+  const gfx::Surface* sheet = m_pSheetDC.get();
+
+  if (!(dir & kDirTurn)) {
+    if (sheet == nullptr) return false;
+    const int maskX = x0 + 2 * W + mirror, pictureX = x0 + column * W + mirror;
+    if (clip == nullptr) {
+      gfx::Blit(frame, x, y, W, H, *sheet, maskX, row, gfx::Rop::And);
+      gfx::Blit(frame, x, y, W, H, *sheet, pictureX, row, gfx::Rop::Or);
+      return false;
+    }
+    // Kept inside the frame the fish shows, so a clip never reaches into a
+    // neighbouring cell of the sheet.
+    const int l = std::max(clip->left, x), t = std::max(clip->top, y);
+    const int r = std::min(clip->right, x + W - 1), b = std::min(clip->bottom, y + H - 1);
+    if (l > r || t > b) return false;
+    gfx::Blit(frame, l, t, r - l + 1, b - t + 1, *sheet, maskX + (l - x), row + (t - y),
+              gfx::Rop::And);
+    gfx::Blit(frame, l, t, r - l + 1, b - t + 1, *sheet, pictureX + (l - x), row + (t - y),
+              gfx::Rop::Or);
+    return false;
+  }
+
+  // Turning: steps 1, 3 and 4 are drawn, squeezed and mirrored about the
+  // middle of the fish. The flip advances even without a sheet.
+  int step = fish.m_nTurnStep + 1;
+  if (step == 2) step = 3;
+  fish.m_nTurnStep = static_cast<std::uint8_t>(step);
+  const std::int64_t t = (dir & kDirLeft) ? 4 - step : step;
+  const std::int64_t d = std::int64_t{W} * (2 - t) / 2;
+  const std::int64_t dx = x + (std::int64_t{W} - 1) * t / 4;
+  if (sheet != nullptr && d != 0 && d > INT32_MIN && d < INT32_MAX &&
+      dx > INT32_MIN && dx < INT32_MAX) {
+    // The flip places a mirrored block by its last column; a negative width
+    // here fills the block ending one column before dx.
+    const int gx = static_cast<int>(d < 0 ? dx + 1 : dx);
+    const int gw = static_cast<int>(d);
+    gfx::StretchBlit(frame, gx, y, gw, H, *sheet, x0 + 2 * W, row, W, H, gfx::Rop::And);
+    gfx::StretchBlit(frame, gx, y, gw, H, *sheet, x0 + column * W, row, W, H, gfx::Rop::Or);
+  }
+  if (step > 3) {
+    fish.m_nDir = static_cast<std::uint8_t>(dir & 0x1f);
+    fish.m_nTurnStep = 0;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace rw
