@@ -88,6 +88,8 @@ class Dialog {
  public:
   virtual ~Dialog() = default;
   virtual std::string GetItemText(int id) const = 0;
+  // Setting a text from the system sends no EditChanged; only the user's
+  // edits do.
   virtual void SetItemText(int id, const std::string& text) = 0;
   virtual bool IsChecked(int id) const = 0;
   virtual void SetChecked(int id, bool checked) = 0;
@@ -96,6 +98,8 @@ class Dialog {
   virtual int GetScrollPos(int id) const = 0;
   virtual void EnableItem(int id, bool enabled) = 0;
   virtual void SetFocusItem(int id) = 0;
+  // The control that has the focus (kIdStatic when none has).
+  virtual int FocusItem() const { return kIdStatic; }
   // Ends the modal run with the result once the current handler returns.
   virtual void End(int result) = 0;
   // Timers of the dialog, delivered to DialogEvents::OnTimer.

@@ -42,6 +42,10 @@ enum SysCommand : int {
 
 enum class Activation { Inactive, Active, ClickActive };
 
+// Timer periods below this (zero and negative ones included) run at it, as
+// on the classic desktop; a zero period would otherwise spin the loop.
+constexpr int kMinTimerPeriodMs = 10;
+
 // Messages a window can post to itself or be posted by a service.
 enum Message : int {
   kMsgUser = 0x0400,
@@ -124,9 +128,24 @@ class Window {
   virtual void BringToFront() = 0;
   // Shows or hides the mouse cursor over the window; balanced by the caller.
   virtual void ShowCursor(bool show) = 0;
-  // Destroys the window: OnDestroy, then OnFinalDestroy.
+  // Destroys the window: OnDestroy, then OnFinalDestroy, before it returns.
+  // A handler that destroys its own window must not touch its object
+  // afterwards when that object deletes itself in OnFinalDestroy; the
+  // Window itself stays valid until the handler has returned.
   virtual void Destroy() = 0;
   virtual NativeId native_id() const = 0;
+
+  // What the desktop does with a system command the system passes on
+  // (OnSysCommand is only told; it does nothing by itself): minimise,
+  // restore, close (destroy); the others do nothing here.
+  virtual void DefaultSysCommand(int command) {
+    switch (command & 0xFFF0) {
+      case kScMinimize: Minimize(); break;
+      case kScRestore: Restore(); break;
+      case kScClose: Destroy(); break;
+      default: break;
+    }
+  }
 };
 
 class WindowSystem {
@@ -145,6 +164,8 @@ class WindowSystem {
   // True while none of this program's windows is the active window (a
   // preview then stands still).
   virtual bool ProgramHasNoActiveWindow() const = 0;
+  // Where the mouse pointer is on the screen (feeding drops food under it).
+  virtual Point CursorPosition() const { return {}; }
 };
 
 }  // namespace rw::platform

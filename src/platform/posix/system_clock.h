@@ -1,0 +1,17 @@
+// The host's clock: a monotonic millisecond tick and the local time.
+#pragma once
+
+#include "platform/clock.h"
+
+namespace rw::posix {
+
+class SystemClock final : public platform::Clock {
+ public:
+  // CLOCK_MONOTONIC in milliseconds, truncated to 32 bits.
+  std::uint32_t TickMs() const override;
+  std::int64_t UnixSeconds() const override;
+  // localtime_r of now (the process's time zone).
+  platform::LocalTime Now() const override;
+};
+
+}  // namespace rw::posix

@@ -1,0 +1,267 @@
+// The window stack of the headless host: creation events, destruction
+// (with objects that delete themselves), foreign parents, z-order,
+// activation, dirty rectangles and injected input.
+#include <gtest/gtest.h>
+
+#include "platform/headless/headless.h"
+#include "recording_events.h"
+
+namespace rw {
+namespace {
+
+using headless::HeadlessHost;
+using headless::HeadlessWindow;
+using platform::Activation;
+using platform::Point;
+using platform::Rect;
+using test::Log;
+using test::RecordingEvents;
+
+class WindowsTest : public ::testing::Test {
+ protected:
+  HeadlessWindow* Make(platform::WindowEvents& ev, platform::WindowSpec spec = test::Spec(16, 8)) {
+    auto* w = static_cast<HeadlessWindow*>(host.windows().CreateWindow(spec, ev));
+    host.RunUntilIdle();
+    return w;
+  }
+
+  Log log;
+  RecordingEvents a{log, "a"}, b{log, "b"}, c{log, "c"};
+  HeadlessHost host;
+};
+
+TEST_F(WindowsTest, AVisibleWindowHearsShowActivateAndPaintAfterCreationReturns) {
+  platform::Window* w = host.windows().CreateWindow(test::Spec(16, 8), a);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(log.empty());  // nothing arrives inside CreateWindow
+  host.RunUntilIdle();
+  EXPECT_EQ(log, (Log{"a: show 1", "a: activate active", "a: paint"}));
+  EXPECT_EQ(host.windows().active(), w->native_id());
+  EXPECT_FALSE(host.windows().ProgramHasNoActiveWindow());
+  EXPECT_EQ(w->ClientSize(), (platform::Size{16, 8}));
+}
+
+TEST_F(WindowsTest, AHiddenWindowHearsNothingUntilShown) {
+  HeadlessWindow* w = Make(a, test::Spec(4, 4, false));
+  EXPECT_TRUE(log.empty());
+  w->Show(true);
+  host.RunUntilIdle();
+  EXPECT_EQ(log, (Log{"a: show 1", "a: activate active", "a: paint"}));
+}
+
+// An object that owns itself, as the system's windows do: it destroys its
+// window from a handler and deletes itself in OnFinalDestroy.
+class SelfDeleting : public platform::WindowEvents {
+ public:
+  SelfDeleting(Log& log, int* alive) : log_(log), alive_(alive) { ++*alive_; }
+  ~SelfDeleting() override { --*alive_; }
+  void OnMessage(platform::Window& w, int, std::intptr_t, std::intptr_t) override {
+    Log& log = log_;  // this object is gone once Destroy returns; the window is not
+    w.Destroy();
+    w.SetTimer(1, 10);
+    log.push_back("after destroy, window " + std::to_string(w.native_id() != 0));
+  }
+  void OnTimer(platform::Window& w, int) override { w.Post(platform::kMsgUser); }
+  void OnDestroy(platform::Window&) override { log_.push_back("destroy"); }
+  void OnFinalDestroy(platform::Window&) override {
+    log_.push_back("final");
+    delete this;
+  }
+
+ private:
+  Log& log_;
+  int* alive_;
+};
+
+TEST_F(WindowsTest, AnObjectMayDeleteItselfInOnFinalDestroyAndTheWindowStaysSafeToAsk) {
+  int alive = 0;
+  auto* events = new SelfDeleting(log, &alive);
+  HeadlessWindow* w = Make(*events);
+  const platform::NativeId id = w->native_id();
+  w->SetTimer(1, 20);
+  log.clear();
+
+  host.Advance(100);  // the first tick posts, the message destroys
+
+  EXPECT_EQ(alive, 0);
+  EXPECT_EQ(log, (Log{"destroy", "final", "after destroy, window 1"}));
+  EXPECT_TRUE(w->destroyed());  // the host keeps the shell
+  EXPECT_EQ(host.windows().Find(id), nullptr);
+  EXPECT_FALSE(w->TimerPeriod(1).has_value());
+  w->SetTimer(1, 10);  // inert now
+  w->Post(platform::kMsgUser);
+  host.Advance(100);
+  EXPECT_EQ(log.size(), 3u);
+}
+
+TEST_F(WindowsTest, DestroyingAParentDestroysItsChildrenInsideItsOwnDestruction) {
+  HeadlessWindow* parent = Make(a);
+  platform::WindowSpec spec = test::Spec(4, 4);
+  spec.child = true;
+  spec.parent.window = parent;
+  HeadlessWindow* child = Make(b, spec);
+  ASSERT_NE(child, nullptr);
+  EXPECT_TRUE(child->is_child());
+  log.clear();
+  parent->Destroy();
+  EXPECT_EQ(log, (Log{"a: destroy", "b: destroy", "b: final", "a: final"}));
+  EXPECT_TRUE(child->destroyed());
+}
+
+TEST_F(WindowsTest, ChildrenOfForeignWindowsNeedAKnownParentAndGoWithIt) {
+  ASSERT_TRUE(host.AddForeignWindow(0x4200, {152, 112}));
+  EXPECT_FALSE(host.AddForeignWindow(0x4200, {1, 1}));  // taken
+  platform::Size size;
+  ASSERT_TRUE(host.windows().NativeWindowSize(0x4200, size));
+  EXPECT_EQ(size, (platform::Size{152, 112}));
+  EXPECT_FALSE(host.windows().NativeWindowSize(0x4300, size));
+
+  platform::WindowSpec spec = test::Spec(152, 112);
+  spec.child = true;
+  spec.parent.native = 0x4300;
+  EXPECT_EQ(host.windows().CreateWindow(spec, a), nullptr);  // no such window
+  spec.parent.native = 0x4200;
+  HeadlessWindow* preview = Make(a, spec);
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(log, (Log{"a: show 1", "a: paint"}));  // a child is not activated
+
+  // The host page is active, and it holds our preview.
+  EXPECT_FALSE(host.windows().ProgramHasNoActiveWindow());
+  host.windows().ActivateForeign(0);  // the user works elsewhere
+  EXPECT_TRUE(host.windows().ProgramHasNoActiveWindow());
+  host.windows().SetProgramHasNoActiveWindow(false);
+  EXPECT_FALSE(host.windows().ProgramHasNoActiveWindow());
+
+  log.clear();
+  EXPECT_TRUE(host.windows().RemoveForeignWindow(0x4200));
+  EXPECT_EQ(log, (Log{"a: destroy", "a: final"}));
+}
+
+TEST_F(WindowsTest, RefusedCreations) {
+  platform::WindowSpec child = test::Spec(4, 4);
+  child.child = true;  // a child with no parent
+  EXPECT_EQ(host.windows().CreateWindow(child, a), nullptr);
+  EXPECT_EQ(host.windows().CreateWindow(test::Spec(-1, 4), a), nullptr);
+  EXPECT_EQ(host.windows().CreateWindow(test::Spec(40000, 4), a), nullptr);
+  host.windows().SetCreateFails(true);
+  EXPECT_EQ(host.windows().CreateWindow(test::Spec(4, 4), a), nullptr);
+}
+
+TEST_F(WindowsTest, ZOrderKeepsTopmostWindowsAboveTheOthers) {
+  platform::WindowSpec top = test::Spec(4, 4);
+  top.topmost = true;
+  HeadlessWindow* wa = Make(a, top);
+  HeadlessWindow* wb = Make(b);
+  HeadlessWindow* wc = Make(c);
+  using V = std::vector<HeadlessWindow*>;
+  EXPECT_EQ(host.windows().StackOrder(), (V{wa, wc, wb}));
+  wb->SetZOrder(platform::ZOrder::Topmost);
+  EXPECT_EQ(host.windows().StackOrder(), (V{wb, wa, wc}));
+  wa->SetZOrder(platform::ZOrder::Bottom);  // loses its topmost state
+  EXPECT_FALSE(wa->topmost());
+  EXPECT_EQ(host.windows().StackOrder(), (V{wb, wc, wa}));
+  wb->SetZOrder(platform::ZOrder::NotTopmost);
+  wa->BringToFront();
+  EXPECT_EQ(host.windows().StackOrder(), (V{wa, wb, wc}));
+  EXPECT_EQ(wa->log().back(), "front");
+}
+
+TEST_F(WindowsTest, MinimiseAndRestoreMoveTheActivation) {
+  HeadlessWindow* w = Make(a);
+  log.clear();
+  w->Minimize();
+  EXPECT_TRUE(w->IsMinimized());
+  EXPECT_TRUE(host.windows().ProgramHasNoActiveWindow());
+  w->Restore();
+  host.RunUntilIdle();
+  EXPECT_EQ(log, (Log{"a: activate inactive min", "a: activate active", "a: paint"}));
+}
+
+TEST_F(WindowsTest, ActivatingAnotherWindowDeactivatesTheFirst) {
+  HeadlessWindow* wa = Make(a);
+  HeadlessWindow* wb = Make(b);
+  log.clear();
+  host.Activate(*wa, Activation::ClickActive);
+  EXPECT_EQ(log, (Log{"b: activate inactive", "a: activate click"}));
+  EXPECT_EQ(host.windows().active(), wa->native_id());
+  host.Activate(*wa, Activation::Inactive);
+  EXPECT_TRUE(host.windows().ProgramHasNoActiveWindow());
+  EXPECT_FALSE(wb->IsMinimized());
+}
+
+TEST_F(WindowsTest, DirtyRectanglesAreClippedAndOnlyThemArePresented) {
+  HeadlessWindow* w = Make(a);
+  gfx::Fill(w->canvas(), w->canvas().bounds(), 0x123456);
+  w->Invalidate({-2, -2, 4, 4});
+  w->Invalidate({20, 0, 5, 5});  // outside: not recorded
+  w->Invalidate({14, 6, 10, 10});
+  EXPECT_EQ(w->dirty(), (std::vector<Rect>{{0, 0, 2, 2}, {14, 6, 2, 2}}));
+  EXPECT_EQ(w->presented().at(1, 1), 0x123456u);
+  EXPECT_EQ(w->presented().at(15, 7), 0x123456u);
+  EXPECT_EQ(w->presented().at(5, 5), 0u);  // drawn but never invalidated
+  EXPECT_EQ(w->TakeDirty().size(), 2u);
+  EXPECT_TRUE(w->dirty().empty());
+}
+
+TEST_F(WindowsTest, InputArrivesAtOnceAndMovesTheCursor) {
+  platform::WindowSpec spec = test::Spec(16, 8);
+  spec.rect.x = 100;
+  spec.rect.y = 50;
+  HeadlessWindow* w = Make(a, spec);
+  log.clear();
+  host.MoveMouse(*w, {3, 4});
+  host.PressKey(*w, platform::kKeyEscape);
+  host.PressButton(*w, platform::MouseButton::Right, {5, 6});
+  host.Close(*w);
+  EXPECT_EQ(host.windows().CursorPosition(), (Point{105, 56}));
+  EXPECT_EQ(log, (Log{"a: move 3,4", "a: key 27", "a: button", "a: syscommand " + std::to_string(platform::kScClose)}));
+  EXPECT_TRUE(w->alive());  // the system decides what a close request does
+
+  log.clear();
+  w->DefaultSysCommand(platform::kScClose);
+  EXPECT_EQ(log, (Log{"a: destroy", "a: final"}));
+  EXPECT_FALSE(host.MoveMouse(*w, {0, 0}));
+}
+
+TEST_F(WindowsTest, CursorCountBalancesPerWindow) {
+  HeadlessWindow* w = Make(a);
+  w->ShowCursor(false);
+  w->ShowCursor(false);
+  EXPECT_EQ(w->cursor_count(), -2);
+  EXPECT_FALSE(w->cursor_visible());
+  w->ShowCursor(true);
+  w->ShowCursor(true);
+  EXPECT_TRUE(w->cursor_visible());
+}
+
+TEST_F(WindowsTest, CaptureScreenCopiesTheScreenFromItsCorner) {
+  host.windows().SetScreenSize({32, 16});
+  gfx::Fill(host.windows().screen(), {0, 0, 32, 16}, 0x00ff00);
+  gfx::Surface shot(40, 4, 0xffffff);
+  host.windows().CaptureScreen(shot);
+  EXPECT_EQ(shot.at(31, 3), 0x00ff00u);
+  EXPECT_EQ(shot.at(35, 3), 0u);  // beyond the screen: black
+  EXPECT_EQ(host.windows().ScreenSize(), (platform::Size{32, 16}));
+}
+
+TEST_F(WindowsTest, WindowsStillAliveGoWithTheHost) {
+  Log outer;
+  RecordingEvents ev(outer, "x");
+  {
+    HeadlessHost local;
+    local.windows().CreateWindow(test::Spec(4, 4), ev);
+    local.RunUntilIdle();
+  }
+  EXPECT_EQ(outer.back(), "x: final");
+}
+
+TEST_F(WindowsTest, FindWindowsByTitle) {
+  HeadlessWindow* w = Make(a);
+  Make(b);
+  w->SetTitle("tank one");
+  EXPECT_EQ(host.FindWindows("tank one"), (std::vector<HeadlessWindow*>{w}));
+  EXPECT_TRUE(host.FindWindows("nothing").empty());
+}
+
+}  // namespace
+}  // namespace rw
