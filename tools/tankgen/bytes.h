@@ -25,6 +25,8 @@ inline void PutBe32(Bytes& b, std::uint32_t v) {
   PutBe16(b, v >> 16);
   PutBe16(b, v & 0xffff);
 }
-inline void PutText(Bytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
+inline void PutText(Bytes& b, const std::string& s) {
+  for (char c : s) b.push_back(std::uint8_t(c));
+}
 
 }  // namespace tankgen

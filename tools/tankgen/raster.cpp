@@ -109,6 +109,22 @@ void Canvas::FillSampled(float x0, float y0, float x1, float y1,
   }
 }
 
+void Canvas::FillCover(float x0, float y0, float x1, float y1, const std::function<bool(float, float)>& inside,
+                       const std::function<Rgb(float, float)>& color, int ss, float opacity) {
+  int ix0 = std::max(0, int(std::floor(x0))), iy0 = std::max(0, int(std::floor(y0)));
+  int ix1 = std::min(w_, int(std::ceil(x1))), iy1 = std::min(h_, int(std::ceil(y1)));
+  const float step = 1.f / float(ss);
+  for (int y = iy0; y < iy1; ++y)
+    for (int x = ix0; x < ix1; ++x) {
+      int hits = 0;
+      for (int sy = 0; sy < ss; ++sy)
+        for (int sx = 0; sx < ss; ++sx)
+          if (inside(float(x) + (float(sx) + 0.5f) * step, float(y) + (float(sy) + 0.5f) * step)) ++hits;
+      if (hits == 0) continue;
+      Put(x, y, color(float(x) + 0.5f, float(y) + 0.5f), opacity * float(hits) / float(ss * ss));
+    }
+}
+
 void Canvas::FillEach(const std::function<Paint(float, float)>& fn) {
   for (int y = 0; y < h_; ++y)
     for (int x = 0; x < w_; ++x) {

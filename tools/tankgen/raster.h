@@ -69,6 +69,10 @@ class Canvas {
   void FillSampled(float x0, float y0, float x1, float y1,
                    const std::function<Paint(float, float)>& fn, int ss = 4,
                    float opacity = 1.f);
+  // Coverage from ss x ss samples of `inside`, colour from `color` at the
+  // pixel centre: for shapes whose colour is costly to compute.
+  void FillCover(float x0, float y0, float x1, float y1, const std::function<bool(float, float)>& inside,
+                 const std::function<Rgb(float, float)>& color, int ss = 3, float opacity = 1.f);
   // The same with one sample per pixel centre, for large smooth fills.
   void FillEach(const std::function<Paint(float, float)>& fn);
 
