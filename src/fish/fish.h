@@ -10,11 +10,16 @@
 //    returns true when it finished a turn, and the fish's velocity must then
 //    be computed anew.
 //  - CFish: construct with its kind, the kind's frame number, the tank
-//    window (stored for later steps; only forward-declared here), the
+//    window (kept as m_pWnd; the steps see the tank through a CTankView), the
 //    tank's random generator and the local hour. The random draws are made
 //    in a fixed order, so a seeded generator gives the same tank again. The
 //    caller sets the kind's m_pLeader to the kind's first fish.
-//  - CFoodPellet: construct; a new pellet is free (state 2).
+//    Every frame tick: Step(tank) for each fish, with a CTankView the tank
+//    window fills for that frame; draw with Draw(frame, tank[, clip]), which
+//    also gives a fish that has just finished its flip its new velocity;
+//    ChangeLayer(rnd) for each fish the composition found not busy.
+//  - CFoodPellet: construct; a new pellet is free (state 2). Drop puts it
+//    in the water, Sink moves a sinking one by one frame.
 //  - CAccessory: construct with the data-file reader's arguments; for a
 //    swaying one call PrepareSway(image, mask) once the scene is placed and
 //    SwayStep() every frame; draw it at (m_rc.left, m_rc.top), size
@@ -25,6 +30,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -36,6 +42,7 @@ namespace rw {
 
 class CAquaWnd;
 class CFish;
+struct CTankView;
 
 // Inclusive rectangle in tank pixels: right and bottom are the last pixel.
 struct TankRect {
@@ -119,6 +126,32 @@ class CFish {
   CFish(const CFish&) = delete;
   CFish& operator=(const CFish&) = delete;
 
+  // One frame tick. True when the fish must be redrawn this frame: it made
+  // a step (every m_nPace ticks), or it is turning, so that its flip
+  // advances every frame. m_rcPrev is m_rc as it was before.
+  bool Step(const CTankView& tank);
+  // Draws the fish with its kind's DrawFish; a flip that ends there gives
+  // the fish its new velocity at once.
+  void Draw(gfx::Surface& frame, const CTankView& tank, const TankRect* clip = nullptr);
+  // The composition's chance of a new layer for a fish that touched nothing
+  // this frame: 1 in 5 a random layer 1, 3 or 5, and a timid fish then 1 in
+  // 4 goes to the back. Front-glass fish keep layer 5 (no draws are made).
+  void ChangeLayer(CRandom& rnd);
+
+  // The parts of Step, in the order it uses them. Each of SeekFood,
+  // Approach, Wander and KeepInTank returns the direction the fish had
+  // before when its velocity must be computed anew, else 0; Approach gives
+  // -1 when the target is too far away.
+  int SeekFood(const CTankView& tank);
+  int Approach(const CTankView& tank, int nTargetX, int nTargetY, int nNear, int nFar);
+  int Wander(const CTankView& tank);
+  // Speed and pace for the current direction, perhaps with a spurt.
+  void ComputeVelocity(const CTankView& tank);
+  int KeepInTank(const CTankView& tank);
+
+  // The sprite image the fish shows: 2 down, 1 up, 0 level.
+  int ShownImage() const;
+
   CFishKind* m_pKind = nullptr;
   CAquaWnd* m_pWnd = nullptr;
   std::int32_t m_nVariant = 0;
@@ -144,6 +177,13 @@ class CFish {
 class CFoodPellet {
  public:
   enum : std::int32_t { kSinking = 0, kFinished = 1, kFree = 2 };
+
+  // In the water at (x, y), sinking until it passes the bottom limit or
+  // drifts to within 10 pixels of the right limit.
+  void Drop(int x, int y, int nRightLimit, int nBottomLimit);
+  // One frame of sinking (nothing unless the pellet is sinking): a drift
+  // sideways, mostly down, and finished at a limit.
+  void Sink(CRandom& rnd);
 
   std::int32_t m_nX = -1;
   std::int32_t m_nY = -1;
@@ -187,6 +227,26 @@ class CAccessory {
   // on white in the right; the lower half keeps the still picture, the
   // upper half the swayed one. Swaying accessories only.
   std::unique_ptr<gfx::Surface> m_pWorkDC;
+};
+
+// What a fish sees of its tank during one frame. The tank window fills one
+// per frame (the pellets' states, the accessories' places and the fish
+// themselves are read live through the pointers); tests fill it by hand.
+struct CTankView {
+  explicit CTankView(CRandom& r) : rnd(r) {}
+
+  CRandom& rnd;  // the tank's own generator: every draw of the fish comes from it
+  bool bLightOn = true;
+  bool bFeeding = false;  // some pellet is sinking
+  double dScale = 1.0;
+  bool bCursorShown = false;
+  int nCursorX = 0;  // the mouse pointer in tank pixels
+  int nCursorY = 0;
+  int nFishCount = 0;  // the fish look at the first max(nFishCount, 10) pellet slots
+  // Up to the first empty slot.
+  std::span<const std::unique_ptr<CAccessory>> accessories;
+  // Empty slots (a tank without a food picture) are skipped.
+  std::span<const std::unique_ptr<CFoodPellet>> pellets;
 };
 
 }  // namespace rw
