@@ -1,0 +1,309 @@
+// The aquarium window: construction, its host window and surfaces, and the
+// scene load that empties the tank and fills it again.
+#include "aquarium/aquarium.h"
+#include "aquarium/character_bridge.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace rw {
+
+namespace {
+
+// The last component of a path, as the data file wrote it.
+std::string FileNameOf(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  return path.substr(folder.size());
+}
+
+// Surfaces are sized from the window rectangle; a rectangle whose surfaces
+// would pass the pixel library's limit cannot get a tank.
+bool SurfaceSizeOk(std::int64_t w, std::int64_t h) {
+  return w > 0 && h > 0 && w * h <= gfx::kMaxSurfacePixels;
+}
+
+}  // namespace
+
+CAquaWnd::CAquaWnd(platform::Host& host, bool bAutoDelete)
+    : m_bAutoDelete(bAutoDelete), m_host(host) {
+  SeedRandom(m_random, host.clock());
+  ReadSettings(*this, host.store(), host.files());
+  TakeSceneSettings();
+}
+
+CAquaWnd::~CAquaWnd() {
+  m_bInDestructor = true;
+  if (Sound) SetTankSound(false);
+  if (BGM) SetMusic(false);
+  ReleaseScene();
+  // A window still standing must not call back into a dead object.
+  if (m_pWindow != nullptr) {
+    platform::Window* w = std::exchange(m_pWindow, nullptr);
+    w->Destroy();
+  }
+}
+
+void CAquaWnd::TakeSceneSettings() {
+  m_nFishCount = FishNo;
+  m_strBackImage = WallPaper;
+  m_strBackColor = Color;
+  m_nBackMode = WallPaperType;
+}
+
+platform::Size CAquaWnd::ClientSize() const {
+  if (m_pWindow == nullptr) return {};
+  return m_pWindow->ClientSize();
+}
+
+CStillTankScene CAquaWnd::StillTankScene() const {
+  CStillTankScene s;
+  s.m_nBackMode = m_nBackMode;
+  s.m_strBackImage = m_strBackImage;
+  s.m_strBackColor = m_strBackColor;
+  s.m_strDataDir = m_strDataDir;
+  s.m_strBottomBase = m_strBottomBase;
+  s.m_bLightOn = m_bLightOn != 0;
+  s.Sokozuna = Sokozuna != 0;
+  s.Perspective = Perspective != 0;
+  s.m_dScale = m_dScale;
+  s.m_pSnapshot = m_pScreenDC.get();
+  s.m_pWindows = &m_host.windows();
+  return s;
+}
+
+bool CAquaWnd::Create(const platform::WindowSpec& ws) {
+  if (m_pWindow != nullptr) return false;
+  const int w = ws.rect.w, h = ws.rect.h;
+  if (!SurfaceSizeOk(std::int64_t{w} + 1, 2 * (std::int64_t{h} + 1))) return false;
+
+  // 1. Scale: 1.0 for the whole screen, else the share of a 640 x 480 tank.
+  const platform::Size screen = m_host.windows().ScreenSize();
+  if (ws.rect == gfx::Rect{0, 0, screen.w, screen.h}) {
+    m_dScale = 1.0;
+  } else {
+    m_dScale = std::min((h + 1) * (1.0 / 480), (w + 1) * (1.0 / 640));
+  }
+
+  // 3. The background surface, and beside it the screen as it is now.
+  m_pBackDC = std::make_unique<gfx::Surface>(w + 1, h + 1);
+  m_pScreenDC = std::make_unique<gfx::Surface>(w + 1, h + 1);
+  // 4. At full screen the desktop background is the snapshot.
+  if (WallPaperType == kBackDesktop && m_dScale == 1.0) WallPaperType = kBackSnapshot;
+  // 5.
+  m_host.windows().CaptureScreen(*m_pScreenDC);
+  // 6. A first picture until the scene load draws the real one.
+  TakeSceneSettings();
+  BuildBackground(w, h);
+  // 7.
+  m_pFrameDC = std::make_unique<gfx::Surface>(w, h);
+  if (!m_pBackDC->valid() || !m_pScreenDC->valid() || !m_pFrameDC->valid()) return false;
+  // 8.
+  if (BGM) SetMusic(true);
+
+  // 9.
+  platform::WindowSpec made = ws;
+  made.title.clear();
+  if (m_dScale != 1.0) {
+    made.rect.w = static_cast<int>(m_dScale * 640);
+    made.rect.h = static_cast<int>(m_dScale * 480);
+  }
+  m_pWindow = m_host.windows().CreateWindow(made, *this);
+  if (m_pWindow == nullptr) return false;
+  if (m_dScale == 1.0) HideMouseCursor();
+  return true;
+}
+
+void CAquaWnd::ShowMouseCursor() {
+  if (m_nCursorShown != 0) return;
+  if (m_pWindow != nullptr) m_pWindow->ShowCursor(true);
+  m_nCursorShown = 1;
+}
+
+void CAquaWnd::HideMouseCursor() {
+  if (m_nCursorShown != 1) return;
+  if (m_pWindow != nullptr) m_pWindow->ShowCursor(false);
+  m_nCursorShown = 0;
+}
+
+void CAquaWnd::ReleaseScene() {
+  for (auto& p : m_pFish) p.reset();
+  for (auto& p : m_pFood) p.reset();
+  for (auto& p : m_pFishKind) p.reset();
+  m_pBubbleImage.reset();
+  m_pFoodImage.reset();
+  for (auto& p : m_pAccessory) p.reset();
+  for (auto& p : m_pAccImage) p.reset();
+  for (auto& p : m_pAccMask) p.reset();
+}
+
+void CAquaWnd::BuildBackground(int w, int h) {
+  if (m_pBackDC) rw::BuildBackground(*m_pBackDC, w, h, StillTankScene());
+}
+
+void CAquaWnd::PlaceAccessories(int w, int h) {
+  if (!m_pBackDC) return;
+  const CSwimArea area =
+      rw::PlaceAccessories(*m_pBackDC, w, h, StillTankScene(), m_pAccessory, m_pAccImage, m_pAccMask);
+  m_nSwimWidth = area.m_nSwimWidth;
+  m_nSwimHeight = area.m_nSwimHeight;
+}
+
+void CAquaWnd::DrawMissingDataNotice(int w, int h) {
+  const std::string text = LoadResString(kIdsNoDataFile);
+  const std::string fontFile = m_host.fonts().FontFileFor(LoadResString(kIdsTankFace), 700);
+  if (fontFile.empty()) return;
+  const std::unique_ptr<gfx::Font> font = gfx::Font::Open(fontFile, w / 50, 700);
+  if (!font) return;
+  const gfx::TextExtent ext = font->Extent(text);
+  const int x = w / 2 - ext.cx / 2;
+  const int y = h / 2 - ext.cy;
+  gfx::Fill(*m_pBackDC, {x - 5, y - 5, ext.cx + 10, ext.cy + 10}, 0xffffff);
+  font->Draw(*m_pBackDC, x, y, text);
+}
+
+void CAquaWnd::LoadKinds() {
+  for (int i = 0; i < kMaxFishKinds; ++i) {
+    if (m_strKindPath[i].empty()) break;
+    auto kind = std::make_unique<CFishKind>();
+    const std::string rwc = m_strKindPath[i] + ".rwc";
+    ReadKindCharacter(*kind, rwc, m_host.codec(), m_pDiagnostics);
+    const bool sheet = kind->LoadSprites(m_strKindPath[i], m_nKindFrames[i], m_dScale,
+                                         m_nSwimWidth, m_nSwimHeight);
+    // A missing sprite file was reported with the data file's line already.
+    if (!sheet && m_pDiagnostics != nullptr && FileExists(m_strKindPath[i] + ".bmp") &&
+        m_nKindFrames[i] >= 1) {
+      m_pDiagnostics->Report(m_strDiagFile, m_nKindLine[i],
+                             "sprite file " + FileNameOf(m_strKindPath[i]) +
+                                 ".bmp gives no sprite sheet (it does not load, or the sheet would be "
+                                 "too large); the kind is not drawn");
+    }
+    m_pFishKind[i] = std::move(kind);
+  }
+}
+
+void CAquaWnd::CreateFish() {
+  // A fish whose kind does not exist (a data file without kinds) is not
+  // made: the tank then simply holds fewer fish.
+  const int hour = m_host.clock().Now().hour;
+  const int wanted = std::clamp<int>(m_nFishCount, 0, kMaxFish);
+  int made = 0;
+  for (int j = 0; j < wanted; ++j) {
+    const int k = KindOfFish(j, m_nKindFish);
+    CFishKind* kind = m_pFishKind[k].get();
+    if (kind == nullptr) continue;
+    m_pFish[made] = std::make_unique<CFish>(*kind, m_nKindFrames[k], this, m_random, hour);
+    if (kind->m_pLeader == nullptr) kind->m_pLeader = m_pFish[made].get();
+    ++made;
+  }
+  m_nFishCount = static_cast<std::int8_t>(made);
+}
+
+void CAquaWnd::MoveFrontGlassFishBack() {
+  auto front = [&](int i) { return m_pFish[i]->m_pKind->m_bFrontGlass; };
+  int n = m_nFishCount;
+  for (int i = 0; i < n; ++i) {
+    if (!front(i)) continue;
+    int m = n - 1;
+    while (m > i && front(m)) --m;
+    if (m <= i) break;  // only front-glass fish are left
+    std::swap(m_pFish[i], m_pFish[m]);
+    m_pFish[m]->m_nLayer = 5;
+    n = m;
+  }
+}
+
+bool CAquaWnd::LoadScene() {
+  // 1, 2.
+  ReleaseScene();
+  TakeSceneSettings();
+  m_nSwimWidth = 0;
+  m_nSwimHeight = 0;
+  // 4.
+  const bool ok = LoadDataFile();
+  if (m_nFishCount < 0) m_nFishCount = 0;  // a negative count means no fish
+  // 5, 6.
+  const platform::Size r = ClientSize();
+  const int w = r.w, h = r.h;
+  BuildBackground(w, h);
+  // 7.
+  if (!ok) {
+    if (m_pBackDC) DrawMissingDataNotice(w, h);
+  } else {
+    PlaceAccessories(w, h);
+  }
+  // 8.
+  if (m_pBackDC && m_pFrameDC) {
+    gfx::Blit(*m_pFrameDC, 0, 0, w, h, *m_pBackDC, 0, 0, gfx::Rop::Copy);
+    if (m_pWindow != nullptr) {
+      gfx::Blit(m_pWindow->canvas(), 0, 0, w, h, *m_pBackDC, 0, 0, gfx::Rop::Copy);
+      m_pWindow->Invalidate({0, 0, w, h});
+    }
+  }
+  // 9.
+  if (!ok) {
+    m_nFishCount = 0;
+    return false;
+  }
+  // 10.
+  LoadKinds();
+  // 12.
+  m_pFoodImage = std::make_unique<CDIB>();
+  if (!m_pFoodImage->Load(m_strFoodImage)) m_pFoodImage.reset();
+  if (m_pFoodImage) {
+    for (auto& p : m_pFood) p = std::make_unique<CFoodPellet>();
+  }
+  // 13.
+  m_pBubbleImage = std::make_unique<CDIB>();
+  if (!m_pBubbleImage->Load(m_strBubbleImage)) m_pBubbleImage.reset();
+  // 14, 15.
+  CreateFish();
+  MoveFrontGlassFishBack();
+  // 16, 17.
+  ScatterBubbles(BubbleNo);
+  m_bFeeding = 0;
+  // 18.
+  if (m_pWindow != nullptr) {
+    m_pWindow->KillTimer(kTimerFrame);
+    m_pWindow->SetTimer(kTimerFrame, Interval);
+    m_pWindow->KillTimer(kTimerTwoMinutes);
+    m_pWindow->SetTimer(kTimerTwoMinutes, kTwoMinutesMs);
+    if (DataChangeTime != 0) {
+      m_pWindow->KillTimer(kTimerDataChange);
+      m_pWindow->SetTimer(kTimerDataChange, DataChangeTime);
+    }
+  }
+  // 19.
+  SetTankSound(Sound != 0);
+  return true;
+}
+
+void CAquaWnd::SetTankSound(bool on) {
+  if (m_strTankSound.empty()) return;
+  if (on) {
+    const std::string path = ResolvePath(m_strTankSound);
+    if (!path.empty()) m_host.sound().PlayWaveLoop(path);
+  } else {
+    m_host.sound().StopWave();
+  }
+}
+
+void CAquaWnd::SetMusic(bool /*on*/) {}
+
+void CAquaWnd::OnTimer(platform::Window& /*w*/, int /*id*/) {}
+
+void CAquaWnd::OnPaint(platform::Window& w) {
+  if (!m_pFrameDC) return;
+  const platform::Size s = w.ClientSize();
+  gfx::Blit(w.canvas(), 0, 0, s.w, s.h, *m_pFrameDC, 0, 0, gfx::Rop::Copy);
+  w.Invalidate({0, 0, s.w, s.h});
+}
+
+void CAquaWnd::OnDestroy(platform::Window& /*w*/) {}
+
+void CAquaWnd::OnFinalDestroy(platform::Window& w) {
+  if (&w == m_pWindow) m_pWindow = nullptr;
+  if (m_bAutoDelete && !m_bInDestructor) delete this;
+}
+
+}  // namespace rw

@@ -1,0 +1,320 @@
+// Building the still tank. Images are drawn from their bitmaps with
+// nearest-neighbour stretching; source rectangles follow each bitmap's
+// stored row order (gfx::StretchDib), so "the top s rows" of a bottom-up
+// image start s rows below its stored top.
+#include "render/background.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+
+#include "base/base.h"
+#include "fish/fish.h"
+#include "render/dib.h"
+#include "settings/settings.h"
+
+namespace rw {
+
+namespace {
+
+// trunc(n * scale) held to the int range.
+int Scaled(std::int64_t n, double scale) {
+  const double v = std::trunc(static_cast<double>(n) * scale);
+  if (!(v > -2147483647.0)) return -2147483647;
+  if (!(v < 2147483647.0)) return 2147483647;
+  return static_cast<int>(v);
+}
+
+int ClampInt(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
+}
+
+// A loaded bitmap that can be drawn, with its upright size.
+struct Drawable {
+  gfx::DibView view;
+  gfx::DibInfo info;
+  int width = 0, height = 0;
+  bool ok() const { return info.ok; }
+};
+
+Drawable Inspect(const CDIB& dib) {
+  Drawable d;
+  d.view = dib.View();
+  d.info = gfx::InspectDib(d.view);
+  if (d.info.ok) {
+    d.width = d.info.width;
+    d.height = std::abs(d.info.height);
+  }
+  return d;
+}
+
+// Stored-order row where the top s rows of an image of height h start.
+int TopRowsStart(const Drawable& d, int s) { return d.info.height > 0 ? d.height - s : 0; }
+
+bool LoadIfExists(CDIB& dib, std::string_view path) {
+  return !path.empty() && FileExists(path) && dib.Load(path);
+}
+
+// Tiles are drawn through a prepared band when there are many of them; for
+// a complete bitmap the pixels are the same as drawing every tile.
+constexpr int kDirectTileLimit = 16;
+constexpr std::int64_t kMaxBandPixels = std::int64_t{8} << 20;
+
+// Repeats block (tw x th of src at its origin) across columns 0..nx at row y.
+void RepeatAcross(gfx::Surface& dst, int y, int nx, int tw, int th, const gfx::Surface& block,
+                  gfx::Rop op) {
+  for (int c = 0; c <= nx; ++c) gfx::Blit(dst, c * tw, y, tw, th, block, 0, 0, op);
+}
+
+// Tiles image into (0, 0) .. (w, h) with tile size tw x th: nx + 1 columns,
+// ny whole rows, then a strip of the image's top rows squeezed into what
+// is left above row h.
+void TileImage(gfx::Surface& dst, int w, int h, const Drawable& d, int tw, int th, gfx::Rop op) {
+  if (!d.ok() || tw <= 0 || th <= 0) return;
+  const int nx = (w + 1) / tw;
+  const int ny = (h + 1) / th;
+  const int rem = h - th * ny;
+  const int strip = rem > 0 ? ClampInt(std::int64_t{d.height} * rem / th) : 0;
+
+  const std::int64_t tiles = std::int64_t{nx + 1} * ny;
+  const std::int64_t bandPixels = std::int64_t{nx + 1} * tw * th;
+  const bool complete = d.info.rows == d.height;
+  if (tiles > kDirectTileLimit && complete && bandPixels <= kMaxBandPixels) {
+    gfx::Surface tile(tw, th);
+    gfx::Surface band((nx + 1) * tw, th);
+    if (tile.valid() && band.valid()) {
+      gfx::StretchDib(tile, 0, 0, tw, th, d.view, 0, 0, d.width, d.height, gfx::Rop::Copy);
+      RepeatAcross(band, 0, nx, tw, th, tile, gfx::Rop::Copy);
+      for (int r = 0; r < ny; ++r) {
+        gfx::Blit(dst, 0, r * th, band.width(), th, band, 0, 0, op);
+      }
+      if (strip > 0) {
+        gfx::Surface piece(tw, rem);
+        if (piece.valid()) {
+          gfx::StretchDib(piece, 0, 0, tw, rem, d.view, 0, TopRowsStart(d, strip), d.width, strip,
+                          gfx::Rop::Copy);
+          RepeatAcross(dst, th * ny, nx, tw, rem, piece, op);
+        }
+      }
+      return;
+    }
+  }
+  for (int c = 0; c <= nx; ++c) {
+    for (int r = 0; r < ny; ++r) {
+      gfx::StretchDib(dst, c * tw, r * th, tw, th, d.view, 0, 0, d.width, d.height, op);
+    }
+  }
+  if (strip > 0) {
+    for (int c = 0; c <= nx; ++c) {
+      gfx::StretchDib(dst, c * tw, th * ny, tw, rem, d.view, 0, TopRowsStart(d, strip), d.width,
+                      strip, op);
+    }
+  }
+}
+
+void ColourFill(gfx::Surface& back, int w, int h, const CStillTankScene& scene) {
+  gfx::Fill(back, {0, 0, w + 1, h + 1}, BackColorPixel(scene.m_strBackColor));
+}
+
+// Mode 2: the image tiled at the drawing scale, or the colour when it is
+// missing, does not load, or is too small to tile at this scale.
+void TileBackground(gfx::Surface& back, int w, int h, const CStillTankScene& scene) {
+  CDIB image;
+  if (LoadIfExists(image, scene.m_strBackImage)) {
+    const Drawable d = Inspect(image);
+    const int tw = Scaled(d.width, scene.m_dScale);
+    const int th = Scaled(d.height, scene.m_dScale);
+    if (d.ok() && tw > 0 && th > 0) {
+      TileImage(back, w, h, d, tw, th, gfx::Rop::Copy);
+      return;
+    }
+  }
+  ColourFill(back, w, h, scene);
+}
+
+}  // namespace
+
+int ImageHeight(const CDIB& image) {
+  const std::int32_t h = image.GetHeight();
+  return h == std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::max()
+                                                       : std::abs(h);
+}
+
+gfx::Pixel BackColorPixel(std::string_view colourText) {
+  const std::uint32_t v = ParseHexColor(colourText);
+  return gfx::Rgb(v & 0xffu, (v >> 8) & 0xffu, (v >> 16) & 0xffu);
+}
+
+void BuildBackground(gfx::Surface& back, int w, int h, const CStillTankScene& scene) {
+  if (w < 0 || h < 0) return;
+  switch (scene.m_nBackMode) {
+    case kBackDesktop: {
+      if (scene.m_pWindows != nullptr) {
+        const platform::Size screen = scene.m_pWindows->ScreenSize();
+        gfx::Surface desktop(screen.w, screen.h);
+        if (desktop.valid()) {
+          scene.m_pWindows->CaptureScreen(desktop);
+          gfx::StretchBlit(back, 0, 0, w + 1, h + 1, desktop, 0, 0, desktop.width(),
+                           desktop.height(), gfx::Rop::Copy);
+        }
+      }
+      break;
+    }
+    case kBackStretch: {
+      if (!scene.m_strBackImage.empty() && FileExists(scene.m_strBackImage)) {
+        // An image that exists but does not load leaves the previous picture.
+        CDIB image;
+        if (image.Load(scene.m_strBackImage)) {
+          const Drawable d = Inspect(image);
+          if (d.ok()) {
+            gfx::StretchDib(back, 0, 0, w + 1, h + 1, d.view, 0, 0, d.width, d.height,
+                            gfx::Rop::Copy);
+          }
+        }
+      } else {
+        TileBackground(back, w, h, scene);
+      }
+      break;
+    }
+    case kBackTile:
+      TileBackground(back, w, h, scene);
+      break;
+    case kBackSnapshot:
+      if (scene.m_pSnapshot != nullptr) {
+        gfx::Blit(back, 0, 0, w + 1, h + 1, *scene.m_pSnapshot, 0, 0, gfx::Rop::Copy);
+      }
+      break;
+    default:
+      ColourFill(back, w, h, scene);
+      break;
+  }
+
+  // Light off: the pattern darkens the picture only; everything drawn
+  // later stays bright.
+  if (!scene.m_bLightOn) {
+    CDIB pattern;
+    if (LoadIfExists(pattern, JoinPath(scene.m_strDataDir, "lightoff.bmp"))) {
+      const Drawable d = Inspect(pattern);
+      if (d.ok()) TileImage(back, w, h, d, d.width, d.height, gfx::Rop::And);
+    }
+  }
+}
+
+void DrawMasked(gfx::Surface& target, const CDIB& image, const CDIB* mask, int x, int y, int mode,
+                double scale) {
+  const Drawable im = Inspect(image);
+  if (!im.ok()) return;
+  Drawable mk;
+  if (mask != nullptr) mk = Inspect(*mask);
+  const bool masked = mk.ok();
+  const int iw = Scaled(im.width, scale), ih = Scaled(im.height, scale);
+  const int mw = Scaled(mk.width, scale), mh = Scaled(mk.height, scale);
+
+  auto drawAt = [&](int px, gfx::Rop imageOp) {
+    if (masked) {
+      gfx::StretchDib(target, px, y, mw, mh, mk.view, 0, 0, mk.width, mk.height, gfx::Rop::And);
+    }
+    gfx::StretchDib(target, px, y, iw, ih, im.view, 0, 0, im.width, im.height, imageOp);
+  };
+
+  if (mode == kDrawOnce) {
+    drawAt(x, gfx::Rop::Or);
+  } else if (mode == kDrawAcross) {
+    // A strip whose pieces shrink to nothing at this scale cannot cover
+    // anything; it is not drawn (and cannot loop for ever).
+    if (iw <= 0 || ih <= 0) return;
+    double px = 0;
+    while (px < target.width()) {
+      drawAt(static_cast<int>(px), masked ? gfx::Rop::Or : gfx::Rop::Copy);
+      px = std::trunc(px + im.width * scale);
+    }
+  }
+}
+
+int DrawBottom(gfx::Surface& back, int w, int h, const CStillTankScene& scene) {
+  (void)w;
+  if (scene.m_strBottomBase.empty() || !scene.Sokozuna) return 0;
+  CDIB image;
+  if (!LoadIfExists(image, std::string(scene.m_strBottomBase) + ".bmp")) return 0;
+  if (!Inspect(image).ok()) return 0;
+  const int hs = Scaled(ImageHeight(image), scene.m_dScale);
+  CDIB mask;
+  const bool haveMask = LoadIfExists(mask, std::string(scene.m_strBottomBase) + "m.bmp");
+  DrawMasked(back, image, haveMask ? &mask : nullptr, 0, h - hs, kDrawAcross, scene.m_dScale);
+  return hs;
+}
+
+CSwimArea PlaceAccessories(gfx::Surface& back, int w, int h, const CStillTankScene& scene,
+                           std::span<std::unique_ptr<CAccessory>> accessories,
+                           std::span<const std::unique_ptr<CDIB>> images,
+                           std::span<const std::unique_ptr<CDIB>> masks) {
+  const int H = h;
+  const int hb = DrawBottom(back, w, h, scene);
+  CSwimArea area{w, H - hb};
+
+  std::size_t count = 0;
+  while (count < accessories.size() && accessories[count]) ++count;
+
+  auto imageOf = [&](const CAccessory& a) -> const CDIB* {
+    return a.m_nImage < images.size() ? images[a.m_nImage].get() : nullptr;
+  };
+  auto maskOf = [&](const CAccessory& a) -> const CDIB* {
+    return a.m_nImage < masks.size() ? masks[a.m_nImage].get() : nullptr;
+  };
+
+  for (int d = 0; d <= 4; d += 2) {
+    for (std::size_t k = 0; k < count; ++k) {
+      CAccessory& a = *accessories[k];
+      if (a.m_nLayer != d) continue;
+      const CDIB* image = imageOf(a);
+      if (image == nullptr) continue;
+      const int imageH = ImageHeight(*image);
+      // Only accessories standing at the lower edge go onto the sand (or,
+      // without sand, onto the edge itself); those placed at the top or in
+      // the middle keep their place either way.
+      if (std::llabs(std::int64_t{a.m_rc.bottom} - H) < 5) {
+        if (scene.Sokozuna) {
+          const int p = scene.Perspective ? (d * hb) / 18 : 0;
+          const std::int64_t line = std::int64_t{H} - hb + p;
+          a.m_rc.top = Scaled(1, static_cast<double>(line + 3) - imageH * scene.m_dScale);
+          a.m_rc.bottom = ClampInt(line + 4);
+        } else {
+          a.m_rc.top = Scaled(1, static_cast<double>(H) - imageH * scene.m_dScale);
+          a.m_rc.bottom = H;
+        }
+      }
+      if (!a.m_bMoves) {
+        DrawMasked(back, *image, maskOf(a), a.m_rc.left, a.m_rc.top, kDrawOnce, scene.m_dScale);
+      }
+    }
+  }
+
+  // Swaying accessories to the end of the table, behind the still ones.
+  if (count > 1) {
+    std::size_t i = 0, e = count - 1;
+    while (i < e) {
+      if (accessories[i]->m_bMoves) {
+        std::size_t m = e;
+        while (m > i && accessories[m]->m_bMoves) --m;
+        if (m <= i) break;
+        std::swap(accessories[i], accessories[m]);
+        e = m - 1;
+      }
+      ++i;
+    }
+  }
+
+  for (std::size_t k = 0; k < count; ++k) {
+    CAccessory& a = *accessories[k];
+    if (!a.m_bMoves) continue;
+    const CDIB* image = imageOf(a);
+    const CDIB* mask = maskOf(a);
+    if (image != nullptr && mask != nullptr) a.PrepareSway(image->View(), mask->View());
+  }
+  return area;
+}
+
+}  // namespace rw

@@ -1,0 +1,92 @@
+// The still tank: background picture (desktop, stretched or tiled image,
+// colour), the light-off pattern, the bottom sand and every accessory that
+// does not sway, drawn once per scene load into the background surface so
+// that frames only copy from it. Placing the accessories also fixes the
+// swimming area.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "gfx/gfx.h"
+#include "platform/platform.h"
+
+namespace rw {
+
+class CAccessory;
+class CDIB;
+
+// Background modes (the scene's m_nBackMode); any other value fills with
+// the colour.
+enum : int {
+  kBackDesktop = 0,   // the desktop as it looks now, stretched
+  kBackStretch = 1,   // the image, stretched
+  kBackTile = 2,      // the image, tiled at the drawing scale
+  kBackFill = 3,      // the colour
+  kBackSnapshot = 10  // the screen as the window found it at creation
+};
+
+// Modes of DrawMasked.
+inline constexpr int kDrawOnce = 3;
+inline constexpr int kDrawAcross = 4;
+
+// What the still tank is drawn from: the scene's fields and the settings
+// that shape it. The window fills one for each build.
+struct CStillTankScene {
+  int m_nBackMode = kBackFill;
+  std::string_view m_strBackImage;
+  std::string_view m_strBackColor;  // colour text of the Color setting
+  std::string_view m_strDataDir;    // where lightoff.bmp lives
+  std::string_view m_strBottomBase; // "" = no bottom
+  bool m_bLightOn = true;
+  bool Sokozuna = true;
+  bool Perspective = false;
+  double m_dScale = 1.0;
+  // The screen as it was when the window was created ((w + 1) x (h + 1));
+  // mode 10 copies from it. May be null.
+  const gfx::Surface* m_pSnapshot = nullptr;
+  // For mode 0, the live desktop. May be null (then mode 0 draws nothing).
+  platform::WindowSystem* m_pWindows = nullptr;
+};
+
+// The colour of a colour text (hexadecimal as the settings store it, red in
+// the low byte) as a pixel.
+gfx::Pixel BackColorPixel(std::string_view colourText);
+
+// Background picture and light over (0, 0) .. (w, h) of back (w + 1 by
+// h + 1 pixels), for a window of width w and height h.
+void BuildBackground(gfx::Surface& back, int w, int h, const CStillTankScene& scene);
+
+// Draws image at the drawing scale: mode kDrawOnce at (x, y) (AND the mask,
+// OR the image; the image's OR alone without a mask); mode kDrawAcross as a
+// strip from x = 0 across the whole target at row y (without a mask the
+// image is copied). Any other mode draws nothing.
+void DrawMasked(gfx::Surface& target, const CDIB& image, const CDIB* mask, int x, int y, int mode,
+                double scale);
+
+// The bottom sand along the lower edge; its drawn height (0 when there is
+// none: no base name, the sand switched off, or the image missing).
+int DrawBottom(gfx::Surface& back, int w, int h, const CStillTankScene& scene);
+
+struct CSwimArea {
+  int m_nSwimWidth = 0;
+  int m_nSwimHeight = 0;
+};
+
+// The bottom, then every still accessory into back (accessories near the
+// lower edge stood on the sand), the swaying ones moved behind the still
+// ones in the table and their work surfaces prepared. Returns the
+// swimming area. The table ends at its first empty slot.
+CSwimArea PlaceAccessories(gfx::Surface& back, int w, int h, const CStillTankScene& scene,
+                           std::span<std::unique_ptr<CAccessory>> accessories,
+                           std::span<const std::unique_ptr<CDIB>> images,
+                           std::span<const std::unique_ptr<CDIB>> masks);
+
+// The height of a bitmap as laid out on the tank: the stored height's
+// magnitude (top-down bitmaps store it negative but stand the same way).
+int ImageHeight(const CDIB& image);
+
+}  // namespace rw

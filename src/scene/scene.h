@@ -1,0 +1,199 @@
+// The aquarium data file (.rwd) and the random list file: the line reader
+// the tank readers share, the parsing of each kind of line, the share-out of
+// the fish over the kinds, the pick from a random list, and the sink that
+// hears what a reader drops or falls back on.
+//
+// The reading itself, which fills the window's scene fields, is the
+// aquarium window's LoadDataFile; it is built from the pieces here.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/base.h"
+#include "platform/platform.h"
+#include "settings/settings.h"
+
+namespace rw {
+
+// ---- limits of one tank ----------------------------------------------------
+// (the fish and bubble counts, 50 and 100, are kMaxFish and kMaxBubbles of
+// the settings room)
+inline constexpr int kMaxFishKinds = 6;
+inline constexpr int kMaxFoodPellets = 50;
+inline constexpr int kMaxAccImages = 20;
+inline constexpr int kMaxAccessories = 20;
+
+// The line buffer of every tank reader: a line holds at most 254 bytes
+// before its line end; a longer one is read as several lines.
+inline constexpr int kTankLineSize = 256;
+inline constexpr int kTankLineBytes = kTankLineSize - 2;
+
+inline constexpr std::string_view kDataFileHeader = "YM's Screen Saver Reefwick";
+// A configured data-file name holding this (after upper-casing) is a random list.
+inline constexpr std::string_view kRandomListMark = "RANDOM.RWD";
+inline constexpr std::string_view kDataEnd = "DATA END";
+
+// ---- what the readers drop --------------------------------------------------
+// Readers never show messages. When somebody wants to know (the tank tool's
+// check command) they hand a sink; in normal runs there is none and nothing
+// extra is done.
+class CTankDiagnostics {
+ public:
+  virtual ~CTankDiagnostics() = default;
+  // One problem; line is 1-based, 0 for the file as a whole.
+  virtual void Report(const std::string& file, int line, const std::string& message) = 0;
+};
+
+// A tank text file opened for the readers: the data-line and section rules
+// of base (ReadDataLine, FindSection) plus a reliable end-of-file answer,
+// and, with a sink, line numbers and reports.
+class CTankFile {
+ public:
+  explicit CTankFile(const platform::TextCodec& codec, CTankDiagnostics* diag = nullptr);
+  CTankFile(const CTankFile&) = delete;
+  CTankFile& operator=(const CTankFile&) = delete;
+
+  // Opens path (found without regard to letter case). With a sink, lines
+  // longer than the buffer are reported here, once each.
+  bool Open(std::string_view path);
+  void Close();
+  bool IsOpen() const { return m_file.IsOpen(); }
+
+  // The next data line: comment lines (first byte "/" or ";") skipped,
+  // trimmed, decoded. "" for an empty line and at the end of the file.
+  std::string Next();
+  // True once Next or Find found nothing left to read: "" then means the
+  // end, not an empty line. A file cut short by a Ctrl-Z ends there.
+  bool AtEnd() const { return m_bEnd; }
+  // The forward section search (tag in upper case).
+  bool Find(std::string_view tag);
+  // Where the first line beginning with tag stands, searched from the start
+  // of the file without moving the reading position; 0 when there is none
+  // or no sink listens (only diagnostics ask this).
+  int LineOfSection(std::string_view tag);
+
+  // 1-based number of the line Next or Find took last; 0 without a sink.
+  int Line() const { return m_nLine; }
+  bool Diagnosing() const { return m_pDiag != nullptr; }
+  const std::string& path() const { return m_strPath; }
+  // Reports a problem at line (no-op without a sink).
+  void Report(int line, const std::string& message) const;
+  CTankDiagnostics* diagnostics() const { return m_pDiag; }
+
+  long Tell() const { return m_file.Tell(); }
+  bool Seek(long pos);
+
+ private:
+  int LineAt(long offsetAfter) const;
+  bool NothingLeft();
+
+  const platform::TextCodec& m_codec;
+  CTankDiagnostics* m_pDiag;
+  CTextFile m_file;
+  std::string m_strPath;
+  bool m_bEnd = false;
+  int m_nLine = 0;
+  // Offsets where lines start (diagnostics only).
+  std::vector<long> m_lineStarts;
+};
+
+// ---- numbers ---------------------------------------------------------------
+// A decimal number as the readers take it (leading blanks, sign, digits;
+// no digits give 0), kept in 8 signed bits like the tables that hold it.
+std::int8_t Low8(long value);
+int ReadNumber(std::string_view text);
+
+// ---- [OPTION] ----------------------------------------------------------------
+// The text after the first "=", blanks removed at both ends ("" when there
+// is no "=").
+std::string_view OptionValue(std::string_view line);
+// NUMBEROFFISHES: the count the tank gets (line upper-cased). 0 or no
+// number keeps current; above 50 gives 50. A negative count is kept here;
+// the loader treats it as no fish.
+std::int8_t FishCountOption(std::string_view line, std::int8_t current);
+// POSOFAIRATION: 2 when RIGHT or 右 stands after the key, then 1 when
+// CENTER or 中央 does (centre wins); otherwise current.
+int AerationOption(std::string_view line, int current);
+
+// BITMAPFILE, parsed (line upper-cased).
+struct CBackImageOption {
+  bool colour = false;       // a value without "." is a fill colour
+  std::string colourText;    // lower-cased value
+  std::string name;          // text before the first ",", right-trimmed; "" without a comma
+  bool absolute = false;     // the name carries its own folder
+  std::string options;       // the text from the first "," on (STRETCH / TILING)
+};
+CBackImageOption ParseBackImageOption(std::string_view line);
+
+// ---- [FISH] --------------------------------------------------------------------
+struct CKindLine {
+  std::string name;       // before the first ",", unchanged
+  std::int8_t frames = 0;
+  std::int8_t weight = 0;
+  int fields = 1;         // comma-separated fields present
+};
+// name,title,frames,weight; a two-field line is name,frames; three fields
+// give weight 0.
+CKindLine ParseKindLine(std::string_view line);
+
+// Shares fishCount fish over the kinds: kindFish holds the weights on
+// entry and the numbers of fish on return. Kinds with an empty path get no
+// remainder; a negative count is taken as 0.
+void DistributeFish(int fishCount, std::span<std::int8_t, kMaxFishKinds> kindFish,
+                    std::span<const std::string, kMaxFishKinds> kindPath);
+
+// The kind of fish j: the first k in 0..4 whose running total of kindFish
+// exceeds j, else 5.
+int KindOfFish(int j, std::span<const std::int8_t, kMaxFishKinds> kindFish);
+
+// ---- single-name sections --------------------------------------------------------
+// The name up to the first occurrence of ext (upper case, e.g. ".BMP"),
+// upper-cased; the whole name when ext does not occur.
+std::string BaseNameBefore(std::string_view name, std::string_view ext);
+
+// ---- [OBJECT] ----------------------------------------------------------------------
+struct CObjectLine {
+  int image = 0;        // index into the accessory images
+  int layer = 0;        // 0 back, 2 middle, 4 front
+  int vertical = 2;     // 0 top, 1 middle, 2 bottom
+  int horizontal = 0;   // 0..20, twentieths of the tank width
+  bool move = false;
+  // What the words were, for diagnostics.
+  std::string layerWord, verticalWord, moveWord;
+  long horizontalRead = 0;
+  int fields = 1;
+};
+// image,layer,vertical,horizontal[,MOVE] (line upper-cased); a line without
+// a comma is image 0 at the back, bottom, left.
+CObjectLine ParseObjectLine(std::string_view line);
+
+// Placement of an accessory of unscaled size w x ht in a W x H tank.
+int AccessoryX(int W, int horizontal, int w, double scale);
+int AccessoryY(int H, int vertical, int ht, double scale);
+// trunc(n * scale), clamped to the int range.
+int ScaleSize(std::int64_t n, double scale);
+// trunc toward zero, held to the int range (NaN gives 0).
+int TruncToInt(double v);
+
+// ---- names -------------------------------------------------------------------------
+// A name that can be a file: not "", not a folder form (trailing
+// separator), and found by the file search.
+bool NamesFile(std::string_view path);
+
+// ---- the random list ---------------------------------------------------------------
+// The data files a random list names, in order: lines with the data-line
+// rule up to the first empty one or the end of the file. Does not check
+// that they exist.
+std::vector<std::string> ReadRandomList(std::string_view listPath, const platform::TextCodec& codec,
+                                        CTankDiagnostics* diag = nullptr);
+// The full path of one data file picked from the list (folder of the list
+// + its line), or "" when the list cannot be read or the picked file does
+// not exist. Draws one random number (RandBelow of the line count).
+std::string PickRandomDataFile(std::string_view listPath, CRandom& random,
+                               const platform::TextCodec& codec, CTankDiagnostics* diag = nullptr);
+
+}  // namespace rw

@@ -1,0 +1,121 @@
+// The line reader shared by the tank readers: base's data-line and section
+// rules, an end-of-file answer that an empty line cannot fake, and line
+// numbers for whoever asks what was dropped.
+#include <algorithm>
+#include <cstdio>
+
+#include "scene/scene.h"
+
+namespace rw {
+
+namespace {
+
+constexpr int kEndOfText = 0x1a;  // Ctrl-Z ends a file read in text mode
+// Files larger than this are not indexed for line numbers (only the
+// diagnostics need them; a tank file is a few kilobytes).
+constexpr long kMaxIndexedBytes = 8L << 20;
+
+}  // namespace
+
+CTankFile::CTankFile(const platform::TextCodec& codec, CTankDiagnostics* diag)
+    : m_codec(codec), m_pDiag(diag) {}
+
+bool CTankFile::Open(std::string_view path) {
+  Close();
+  m_strPath = std::string(path);
+  if (!m_file.Open(path)) return false;
+  if (m_pDiag == nullptr) return true;
+
+  // Index the line starts once; report over-long lines while at it.
+  std::FILE* f = m_file.file();
+  m_lineStarts.push_back(0);
+  long pos = 0;
+  long lineLen = 0;
+  int c;
+  while ((c = std::getc(f)) != EOF && pos < kMaxIndexedBytes) {
+    ++pos;
+    if (c == '\n') {
+      m_lineStarts.push_back(pos);
+      lineLen = 0;
+    } else if (c != '\r') {
+      ++lineLen;
+      if (lineLen == kTankLineBytes + 1) {
+        Report(static_cast<int>(m_lineStarts.size()),
+               "line longer than " + std::to_string(kTankLineBytes) +
+                   " bytes; the rest is read as further lines");
+      }
+    }
+  }
+  if (pos >= kMaxIndexedBytes) m_lineStarts.clear();  // too large to number
+  m_file.Seek(0);
+  return true;
+}
+
+void CTankFile::Close() {
+  m_file.Close();
+  m_bEnd = false;
+  m_nLine = 0;
+  m_lineStarts.clear();
+}
+
+bool CTankFile::Seek(long pos) {
+  m_bEnd = false;
+  return m_file.Seek(pos);
+}
+
+bool CTankFile::NothingLeft() {
+  std::FILE* f = m_file.file();
+  if (f == nullptr) return true;
+  const int c = std::getc(f);
+  if (c == EOF) return true;
+  std::ungetc(c, f);
+  return c == kEndOfText;
+}
+
+int CTankFile::LineAt(long offsetAfter) const {
+  if (m_lineStarts.empty() || offsetAfter <= 0) return 0;
+  // The line holding the last byte read.
+  const long last = offsetAfter - 1;
+  auto it = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), last);
+  return static_cast<int>(it - m_lineStarts.begin());
+}
+
+std::string CTankFile::Next() {
+  if (!m_file.IsOpen()) {
+    m_bEnd = true;
+    return {};
+  }
+  std::string line = ReadDataLine(m_file, kTankLineSize, m_codec);
+  if (line.empty() && NothingLeft()) m_bEnd = true;
+  if (m_pDiag != nullptr) m_nLine = LineAt(m_file.Tell());
+  return line;
+}
+
+bool CTankFile::Find(std::string_view tag) {
+  if (!m_file.IsOpen()) return false;
+  const bool found = FindSection(tag, m_file, kTankLineSize, m_codec);
+  if (found) {
+    m_bEnd = false;
+    if (m_pDiag != nullptr) m_nLine = LineAt(m_file.Tell());
+  }
+  return found;
+}
+
+int CTankFile::LineOfSection(std::string_view tag) {
+  if (m_pDiag == nullptr || !m_file.IsOpen()) return 0;
+  const long here = m_file.Tell();
+  const bool end = m_bEnd;
+  int line = 0;
+  if (m_file.Seek(0) && FindSection(tag, m_file, kTankLineSize, m_codec)) {
+    line = LineAt(m_file.Tell());
+  }
+  m_file.Seek(here);
+  m_bEnd = end;
+  return line;
+}
+
+void CTankFile::Report(int line, const std::string& message) const {
+  if (m_pDiag != nullptr) m_pDiag->Report(m_strPath, line, message);
+}
+
+}  // namespace rw
