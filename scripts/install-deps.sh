@@ -8,6 +8,9 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
+  qt6-base-dev qt6-translations-l10n libgl-dev
+  libx11-dev libxss-dev libxext-dev libxcb1-dev
+  xvfb xauth x11-utils xdotool
 )
 # Skip apt entirely when everything is already there (repeated runs).
 missing=()
