@@ -1,0 +1,79 @@
+#include "platform/qt/qt_host.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QSocketNotifier>
+#include <QTranslator>
+
+namespace rw::qt {
+
+namespace {
+
+bool EnvSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr && v[0] != '\0';
+}
+
+}  // namespace
+
+bool QtHost::DesktopAvailable() { return EnvSet("QT_QPA_PLATFORM") || EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY"); }
+
+QtHost::QtHost(int argc, char** argv)
+    : files_(posix::DefaultTankDirectory(argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "")),
+      file_store_(posix::FileSettingsStore::DefaultPath()) {
+  for (int i = 0; i < argc && argv != nullptr; ++i) args_.emplace_back(argv[i] != nullptr ? argv[i] : "");
+  if (args_.empty()) args_.emplace_back("reefwick");
+  bool platform_named = EnvSet("QT_QPA_PLATFORM");
+  for (const std::string& a : args_) platform_named = platform_named || a == "-platform";
+  if (!platform_named && EnvSet("DISPLAY")) {
+    args_.emplace_back("-platform");
+    args_.emplace_back("xcb");
+  }
+  for (std::string& a : args_) argv_.push_back(a.data());
+  argv_.push_back(nullptr);
+  argc_ = static_cast<int>(args_.size());
+
+  app_ = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (app_ == nullptr) {
+    owned_app_ = std::make_unique<QApplication>(argc_, argv_.data());
+    app_ = owned_app_.get();
+  }
+  // The system decides when the program ends (its loop's Quit).
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  // The desktop's own texts (stock buttons "キャンセル", "はい", "いいえ" ...)
+  // are Japanese, whatever the locale, as the system's own texts are.
+  translator_ = std::make_unique<QTranslator>();
+  if (translator_->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    translated_ = QCoreApplication::installTranslator(translator_.get());
+  }
+
+  windows_ = std::make_unique<QtWindowSystem>();
+  dialogs_ = std::make_unique<QtDialogs>(*windows_, fonts_);
+  menus_ = std::make_unique<QtMenus>(*windows_);
+  // Menus and message boxes in the desktop's Japanese UI face.
+  QApplication::setFont(dialogs_->FontFor("MS UI Gothic", 9));
+
+  if (instance_.fd() >= 0) {
+    instance_notifier_ = std::make_unique<QSocketNotifier>(instance_.fd(), QSocketNotifier::Read);
+    QObject::connect(instance_notifier_.get(), &QSocketNotifier::activated, [this] { instance_.Poll(); });
+  }
+}
+
+QtHost::~QtHost() {
+  instance_notifier_.reset();
+  windows_->DestroyAll();
+  // Widgets whose deletion waits for the loop go now, while Qt is there.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  menus_.reset();
+  dialogs_.reset();
+  windows_.reset();
+  if (translated_) QCoreApplication::removeTranslator(translator_.get());
+  translator_.reset();
+  owned_app_.reset();
+}
+
+}  // namespace rw::qt

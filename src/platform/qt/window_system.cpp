@@ -1,0 +1,590 @@
+#include "platform/qt/window_system.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimerEvent>
+#include <QWindow>
+
+#include "platform/qt/keys.h"
+
+namespace rw::qt {
+
+using platform::NativeId;
+using platform::Rect;
+
+namespace {
+
+// Events the backend posts to its own windows.
+constexpr QEvent::Type kMessageEvent = static_cast<QEvent::Type>(QEvent::User + 1);
+constexpr QEvent::Type kShownEvent = static_cast<QEvent::Type>(QEvent::User + 2);
+constexpr QEvent::Type kNativeGoneEvent = static_cast<QEvent::Type>(QEvent::User + 3);
+
+// Pending rectangles beyond this merge into their bounds (a hidden window
+// that keeps being drawn must not grow a region without end).
+constexpr int kMaxPendingRects = 256;
+
+class MessageEvent final : public QEvent {
+ public:
+  MessageEvent(int msg, std::intptr_t w, std::intptr_t l) : QEvent(kMessageEvent), msg(msg), w(w), l(l) {}
+  int msg;
+  std::intptr_t w, l;
+};
+
+QRect Clip(const Rect& r, int w, int h) {
+  const long long x0 = std::max<long long>(r.x, 0), y0 = std::max<long long>(r.y, 0);
+  const long long x1 = std::min<long long>(static_cast<long long>(r.x) + r.w, w);
+  const long long y1 = std::min<long long>(static_cast<long long>(r.y) + r.h, h);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return QRect(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
+}
+
+QRect ScreenGeometry() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s != nullptr ? s->geometry() : QRect();
+}
+
+}  // namespace
+
+// ---- QtWindow -----------------------------------------------------------------
+
+QtWindow::QtWindow(QtWindowSystem& sys, const platform::WindowSpec& spec, platform::WindowEvents& events,
+                   QWidget* parent)
+    : QWidget(parent), sys_(sys), spec_(spec), events_(&events), child_(spec.child), title_(spec.title) {
+  if (spec.rect.w > 0 && spec.rect.h > 0) canvas_.Reset(spec.rect.w, spec.rect.h);
+  const bool top_level = !child_ || parent == nullptr;
+  if (top_level) {
+    Qt::WindowFlags flags = Qt::Window;
+    if (spec.popup || child_) flags |= Qt::FramelessWindowHint;
+    if (spec.topmost && !child_) {
+      flags |= Qt::WindowStaysOnTopHint;
+      topmost_ = true;
+    }
+    setWindowFlags(flags);
+    const QRect screen = ScreenGeometry();
+    fullscreen_ = !child_ && spec.popup && spec.parent.none() && !screen.isEmpty() &&
+                  spec.rect.x == 0 && spec.rect.y == 0 && spec.rect.w == screen.width() &&
+                  spec.rect.h == screen.height();
+    setFocusPolicy(Qt::StrongFocus);
+  }
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+  setMouseTracking(true);
+  setWindowTitle(QString::fromStdString(title_));
+  setGeometry(spec.rect.x, spec.rect.y, std::max(spec.rect.w, 0), std::max(spec.rect.h, 0));
+  if (!child_) setFixedSize(std::max(spec.rect.w, 0), std::max(spec.rect.h, 0));
+  visible_ = spec.visible;
+}
+
+QtWindow::~QtWindow() {
+  // Deleted by Qt with a parent before Destroy ran: the system still hears
+  // of it, but nothing here may reschedule this object.
+  if (state_ == State::Alive) {
+    state_ = State::Destroying;
+    KillAllTimers();
+    events_->OnDestroy(*this);
+    sys_.DestroyChildrenOf(this);
+    KillAllTimers();
+    events_->OnFinalDestroy(*this);
+    events_ = nullptr;
+    state_ = State::Destroyed;
+    sys_.Forget(this);
+  }
+}
+
+void QtWindow::Invalidate(const Rect& r) {
+  if (!alive()) return;
+  const QRect c = Clip(r, canvas_.width(), canvas_.height());
+  if (c.isEmpty()) return;
+  // Inside the paint under way the rectangle is painted when the handler
+  // returns; asking again would only paint it twice.
+  if (in_paint_ && (QRegion(c) - paint_region_).isEmpty()) return;
+  pending_ += c;
+  if (pending_.rectCount() > kMaxPendingRects) pending_ = QRegion(pending_.boundingRect());
+  update(c);
+}
+
+void QtWindow::SetTimer(int id, int period_ms) {
+  if (!alive()) return;
+  KillTimer(id);
+  const int period = std::max(period_ms, platform::kMinTimerPeriodMs);
+  const int qt_id = startTimer(period, Qt::PreciseTimer);
+  if (qt_id == 0) return;
+  timer_of_id_[id] = qt_id;
+  id_of_timer_[qt_id] = id;
+  period_of_id_[id] = period;
+}
+
+void QtWindow::KillTimer(int id) {
+  auto it = timer_of_id_.find(id);
+  if (it == timer_of_id_.end()) return;
+  killTimer(it->second);
+  id_of_timer_.erase(it->second);
+  period_of_id_.erase(id);
+  timer_of_id_.erase(it);
+}
+
+void QtWindow::KillAllTimers() {
+  for (const auto& [id, qt_id] : timer_of_id_) killTimer(qt_id);
+  timer_of_id_.clear();
+  id_of_timer_.clear();
+  period_of_id_.clear();
+}
+
+std::map<int, int> QtWindow::timers() const { return period_of_id_; }
+
+void QtWindow::Post(int msg, std::intptr_t w, std::intptr_t l) {
+  if (!alive()) return;
+  QCoreApplication::postEvent(this, new MessageEvent(msg, w, l));
+}
+
+void QtWindow::SetTitle(const std::string& title) {
+  if (state_ == State::Destroyed) return;
+  title_ = title;
+  setWindowTitle(QString::fromStdString(title));
+}
+
+void QtWindow::ShowOnDesktop() {
+  if (minimized_) return;
+  if (fullscreen_) {
+    // Without a window manager nothing else places a full-screen window.
+    const QRect screen = ScreenGeometry();
+    if (!screen.isEmpty()) setGeometry(screen);
+    showFullScreen();
+  } else {
+    show();
+  }
+}
+
+void QtWindow::ShowAtCreation() {
+  ShowOnDesktop();
+  if (!child_) {
+    raise();
+    activateWindow();
+  }
+  RequestPaint();
+  QCoreApplication::postEvent(this, new QEvent(kShownEvent));
+}
+
+void QtWindow::Show(bool show) {
+  if (!alive() || visible_ == show) return;
+  visible_ = show;
+  events_->OnShow(*this, show);
+  if (!alive()) return;
+  if (show) {
+    ShowOnDesktop();
+    if (!child_ && !minimized_) {
+      raise();
+      activateWindow();
+    }
+    RequestPaint();
+  } else {
+    hide();
+  }
+}
+
+void QtWindow::RequestPaint() {
+  paint_requested_ = true;
+  update();
+}
+
+bool QtWindow::IsMinimized() const { return minimized_ || (!child_ && isMinimized()); }
+
+void QtWindow::Minimize() {
+  if (!alive() || child_ || IsMinimized()) return;
+  if (sys_.HasWindowManager()) {
+    setWindowState(windowState() | Qt::WindowMinimized);
+  } else {
+    // Nobody to iconify it: it leaves the screen and says it is minimised.
+    minimized_ = true;
+    hide();
+    ReportActivation();
+  }
+}
+
+void QtWindow::Restore() {
+  if (!alive()) return;
+  const bool was_minimized = IsMinimized();
+  if (minimized_) {
+    minimized_ = false;
+    if (visible_) ShowOnDesktop();
+  } else if (!child_ && isMinimized()) {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+  }
+  if (!child_ && visible_) {
+    raise();
+    activateWindow();
+  }
+  if (was_minimized) RequestPaint();
+}
+
+void QtWindow::ApplyFlags(Qt::WindowFlags flags) {
+  // setWindowFlags would re-create (and hide) the window; tell the window
+  // system instead, which sets _NET_WM_STATE_ABOVE / _BELOW under a manager.
+  overrideWindowFlags(flags);
+  if (QWindow* handle = windowHandle()) handle->setFlags(flags);
+}
+
+void QtWindow::SetZOrder(platform::ZOrder z) {
+  if (!alive()) return;
+  if (child_) {
+    if (z == platform::ZOrder::Bottom) {
+      lower();
+    } else {
+      raise();
+    }
+    return;
+  }
+  Qt::WindowFlags flags = windowFlags();
+  switch (z) {
+    case platform::ZOrder::Topmost:
+      topmost_ = true;
+      ApplyFlags((flags | Qt::WindowStaysOnTopHint) & ~Qt::WindowStaysOnBottomHint);
+      raise();
+      break;
+    case platform::ZOrder::NotTopmost:
+      // Has no effect on a window that is not topmost (it stays where a
+      // move to the bottom put it).
+      if (!topmost_) break;
+      topmost_ = false;
+      ApplyFlags(flags & ~Qt::WindowStaysOnTopHint);
+      raise();
+      break;
+    case platform::ZOrder::Bottom:
+      topmost_ = false;
+      ApplyFlags((flags & ~Qt::WindowStaysOnTopHint) | Qt::WindowStaysOnBottomHint);
+      lower();
+      break;
+    case platform::ZOrder::Normal:
+      raise();
+      break;
+  }
+}
+
+void QtWindow::BringToFront() {
+  if (!alive() || child_) return;
+  raise();
+  if (visible_ && !IsMinimized()) activateWindow();
+}
+
+void QtWindow::ShowCursor(bool show) {
+  if (!alive()) return;
+  const bool was_visible = cursor_count_ >= 0;
+  cursor_count_ += show ? 1 : -1;
+  const bool visible = cursor_count_ >= 0;
+  if (visible == was_visible) return;
+  if (visible) {
+    unsetCursor();
+  } else {
+    setCursor(Qt::BlankCursor);
+  }
+}
+
+void QtWindow::Destroy() {
+  if (state_ != State::Alive) return;
+  state_ = State::Destroying;  // no events from here on, activation included
+  KillAllTimers();
+  events_->OnDestroy(*this);
+  sys_.DestroyChildrenOf(this);
+  KillAllTimers();
+  platform::WindowEvents* events = events_;
+  events_ = nullptr;
+  events->OnFinalDestroy(*this);  // the object behind may be gone after this
+  state_ = State::Destroyed;
+  sys_.Forget(this);
+  canvas_ = gfx::Surface();
+  pending_ = QRegion();
+  if (!native_gone_) hide();
+  deleteLater();
+}
+
+NativeId QtWindow::native_id() const {
+  if (native_ == 0 && state_ != State::Destroyed) native_ = static_cast<NativeId>(const_cast<QtWindow*>(this)->winId());
+  return native_;
+}
+
+void QtWindow::Embed(QWindow* foreign_window, NativeId foreign_id) {
+  foreign_ = foreign_id;
+  native_id();  // the widget needs a native window to have a parent
+  if (QWindow* handle = windowHandle()) {
+    if (child_) {
+      handle->setParent(foreign_window);
+    } else {
+      handle->setTransientParent(foreign_window);
+    }
+  }
+  // Our window is a child of the foreign one on the Qt side too, and the
+  // widget announces its end before its window goes: the foreign wrapper
+  // may go only afterwards.
+  QObject::connect(this, &QObject::destroyed, foreign_window, &QObject::deleteLater);
+  setGeometry(spec_.rect.x, spec_.rect.y, std::max(spec_.rect.w, 0), std::max(spec_.rect.h, 0));
+}
+
+void QtWindow::PostNativeGone() { QCoreApplication::postEvent(this, new QEvent(kNativeGoneEvent)); }
+
+bool QtWindow::event(QEvent* e) {
+  switch (static_cast<int>(e->type())) {
+    case kMessageEvent: {
+      if (alive()) {
+        const auto* m = static_cast<MessageEvent*>(e);
+        events_->OnMessage(*this, m->msg, m->w, m->l);
+      }
+      return true;
+    }
+    case kShownEvent:
+      if (alive() && visible_) events_->OnShow(*this, true);
+      return true;
+    case kNativeGoneEvent:
+      native_gone_ = true;
+      Destroy();
+      return true;
+    case QEvent::KeyPress: {
+      // Tab is a key here, not a move between controls.
+      auto* k = static_cast<QKeyEvent*>(e);
+      if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+        keyPressEvent(k);
+        return true;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return QWidget::event(e);
+}
+
+void QtWindow::paintEvent(QPaintEvent* e) {
+  paint_region_ = e->region();
+  if (alive() && visible_ && !IsMinimized()) {
+    // Pixels the system has not just invalidated: the desktop lost them
+    // (first show, exposure, restore), so the system draws them anew.
+    // Qt may merge our rectangles into their bounds; those are ours too.
+    const bool lost = paint_requested_ || !(paint_region_ - QRegion(pending_.boundingRect())).isEmpty();
+    if (lost) {
+      paint_requested_ = false;
+      ++paints_;
+      in_paint_ = true;
+      events_->OnPaint(*this);
+      in_paint_ = false;
+    }
+  }
+  pending_ -= paint_region_;
+  QPainter painter(this);
+  const QRect canvas_rect(0, 0, canvas_.width(), canvas_.height());
+  if (canvas_.valid()) {
+    // The canvas is 0x00RRGGBB, which is RGB32 with the unused byte at 0:
+    // drawn as it is, without a copy.
+    const QImage image(reinterpret_cast<const uchar*>(canvas_.row(0)), canvas_.width(), canvas_.height(),
+                       static_cast<qsizetype>(canvas_.width()) * 4, QImage::Format_RGB32);
+    for (const QRect& r : paint_region_ & canvas_rect) painter.drawImage(r.topLeft(), image, r);
+  }
+  for (const QRect& r : paint_region_ - QRegion(canvas_rect)) painter.fillRect(r, Qt::black);
+  paint_region_ = QRegion();
+}
+
+void QtWindow::timerEvent(QTimerEvent* e) {
+  auto it = id_of_timer_.find(e->timerId());
+  if (it == id_of_timer_.end()) {
+    QWidget::timerEvent(e);
+    return;
+  }
+  if (alive()) events_->OnTimer(*this, it->second);
+}
+
+void QtWindow::mouseMoveEvent(QMouseEvent* e) {
+  if (!alive()) return;
+  const QPoint p = e->position().toPoint();
+  events_->OnMouseMove(*this, {p.x(), p.y()});
+}
+
+void QtWindow::mousePressEvent(QMouseEvent* e) {
+  if (!alive()) return;
+  platform::MouseButton button;
+  switch (e->button()) {
+    case Qt::LeftButton: button = platform::MouseButton::Left; break;
+    case Qt::MiddleButton: button = platform::MouseButton::Middle; break;
+    case Qt::RightButton: button = platform::MouseButton::Right; break;
+    default: return;
+  }
+  const QPoint p = e->position().toPoint();
+  events_->OnButtonDown(*this, button, {p.x(), p.y()});
+}
+
+void QtWindow::keyPressEvent(QKeyEvent* e) {
+  if (!alive()) return;
+  events_->OnKeyDown(*this, KeyCodeFor(e->key()));
+}
+
+void QtWindow::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::ActivationChange || e->type() == QEvent::WindowStateChange) ReportActivation();
+  QWidget::changeEvent(e);
+}
+
+void QtWindow::ReportActivation() {
+  if (!alive() || child_) return;
+  const int active = isActiveWindow() && !minimized_ ? 1 : 0;
+  if (active == last_activation_) return;
+  last_activation_ = active;
+  events_->OnActivate(*this, active ? platform::Activation::Active : platform::Activation::Inactive, IsMinimized());
+}
+
+void QtWindow::closeEvent(QCloseEvent* e) {
+  // The system decides; closing is its DefaultSysCommand.
+  e->ignore();
+  if (alive()) events_->OnSysCommand(*this, platform::kScClose);
+}
+
+// ---- QtWindowSystem -----------------------------------------------------------
+
+QtWindowSystem::QtWindowSystem() : x11_(X11Desktop::Open()) {
+  if (x11_) x11_->SetDestroyHandler([this](NativeId id) { NativeDestroyed(id); });
+}
+
+QtWindowSystem::~QtWindowSystem() { DestroyAll(); }
+
+platform::Window* QtWindowSystem::CreateWindow(const platform::WindowSpec& spec, platform::WindowEvents& events) {
+  if (qApp == nullptr) return nullptr;
+  if (spec.rect.w < 0 || spec.rect.h < 0 || spec.rect.w > kMaxWindowSide || spec.rect.h > kMaxWindowSide) {
+    return nullptr;
+  }
+  QWidget* parent = nullptr;
+  NativeId foreign = 0;
+  if (spec.parent.window != nullptr) {
+    parent = Of(*spec.parent.window);
+    if (parent == nullptr) return nullptr;
+  } else if (spec.parent.native != 0) {
+    // Our own widgets first (a running dialog's AsParent), then X11.
+    QWidget* own = QWidget::find(static_cast<WId>(spec.parent.native));
+    if (own != nullptr) {
+      auto* ours = dynamic_cast<QtWindow*>(own);
+      if (ours != nullptr && !ours->alive()) return nullptr;
+      parent = own;
+    } else if (x11_ != nullptr && x11_->WindowExists(spec.parent.native)) {
+      foreign = spec.parent.native;
+    } else {
+      return nullptr;
+    }
+  }
+  if (spec.child && parent == nullptr && foreign == 0) return nullptr;
+
+  auto* w = new QtWindow(*this, spec, events, parent);
+  alive_.push_back(w);
+  if (foreign != 0) w->Embed(QWindow::fromWinId(static_cast<WId>(foreign)), foreign);
+  if (spec.visible) w->ShowAtCreation();
+  return w;
+}
+
+platform::Size QtWindowSystem::ScreenSize() const {
+  const QRect s = ScreenGeometry();
+  return {s.width(), s.height()};
+}
+
+bool QtWindowSystem::NativeWindowSize(NativeId id, platform::Size& out) const {
+  if (id == 0) return false;
+  if (QWidget* own = QWidget::find(static_cast<WId>(id))) {
+    if (auto* ours = dynamic_cast<QtWindow*>(own)) {
+      if (!ours->alive()) return false;
+      out = {ours->canvas().width(), ours->canvas().height()};
+    } else {
+      out = {own->width(), own->height()};
+    }
+    return true;
+  }
+  return x11_ != nullptr && x11_->WindowSize(id, out);
+}
+
+void QtWindowSystem::CaptureScreen(gfx::Surface& dst) {
+  if (!dst.valid()) return;
+  gfx::Fill(dst, dst.bounds(), 0);
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QImage image = screen->grabWindow(0, 0, 0, dst.width(), dst.height()).toImage().convertToFormat(QImage::Format_RGB32);
+  const int w = std::min(image.width(), dst.width()), h = std::min(image.height(), dst.height());
+  for (int y = 0; y < h; ++y) {
+    const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    gfx::Pixel* out = dst.row(y);
+    for (int x = 0; x < w; ++x) out[x] = src[x] & 0xffffffu;
+  }
+}
+
+bool QtWindowSystem::ProgramHasNoActiveWindow() const {
+  if (QGuiApplication::focusWindow() != nullptr) return false;
+  if (x11_ == nullptr) return true;
+  // A preview inside another program's window: that program's window
+  // being the active one counts as ours.
+  const NativeId active = x11_->ActiveWindow();
+  if (active == 0) return true;
+  const NativeId top = x11_->TopLevelOf(active);
+  if (top == 0) return true;
+  for (QtWindow* w : alive_) {
+    if (w->embedded() && x11_->TopLevelOf(w->native_id()) == top) return false;
+  }
+  return true;
+}
+
+platform::Point QtWindowSystem::CursorPosition() const {
+  const QPoint p = QCursor::pos();
+  return {p.x(), p.y()};
+}
+
+QtWindow* QtWindowSystem::Of(const platform::Window& w) const {
+  for (QtWindow* win : alive_) {
+    if (static_cast<const platform::Window*>(win) == &w) return win->alive() ? win : nullptr;
+  }
+  return nullptr;
+}
+
+std::vector<QtWindow*> QtWindowSystem::Windows() const {
+  std::vector<QtWindow*> out;
+  for (QtWindow* w : alive_) {
+    if (w->alive()) out.push_back(w);
+  }
+  return out;
+}
+
+void QtWindowSystem::DestroyChildrenOf(const QWidget* parent) {
+  for (;;) {
+    auto it = std::find_if(alive_.begin(), alive_.end(),
+                           [parent](QtWindow* w) { return w->alive() && w->parentWidget() == parent; });
+    if (it == alive_.end()) return;
+    (*it)->Destroy();
+  }
+}
+
+void QtWindowSystem::DestroyAll() {
+  while (!alive_.empty()) {
+    QtWindow* w = alive_.front();
+    if (w->alive()) {
+      w->Destroy();
+    } else {
+      Forget(w);
+    }
+  }
+}
+
+bool QtWindowSystem::AnyTopmostVisible() const {
+  return std::any_of(alive_.begin(), alive_.end(), [](QtWindow* w) {
+    return w->alive() && !w->is_child() && w->topmost_ && w->IsVisible() && !w->IsMinimized();
+  });
+}
+
+void QtWindowSystem::Forget(QtWindow* w) { std::erase(alive_, w); }
+
+void QtWindowSystem::NativeDestroyed(NativeId id) {
+  for (QtWindow* w : alive_) {
+    if (w->alive() && w->embedded() && (w->native_ == id || w->foreign_ == id)) w->PostNativeGone();
+  }
+}
+
+}  // namespace rw::qt

@@ -1,0 +1,172 @@
+// Windows of the desktop backend: one QWidget per Window, presenting its
+// canvas by dirty rectangles, with per-window timers, posted messages and
+// input. Top-level windows, children of our own windows and dialogs, and
+// children of windows of other programs (X11 ids).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QRegion>
+#include <QWidget>
+
+#include "gfx/gfx.h"
+#include "platform/window.h"
+#include "platform/qt/x11_desktop.h"
+
+class QWindow;
+
+namespace rw::qt {
+
+class QtWindowSystem;
+
+// A window of the desktop. The host owns it; after Destroy it is inert (no
+// events, no timers) and its widget is deleted once control is back in the
+// event loop, so the handler that destroyed it may still hold it.
+//
+// What the system hears, and when:
+//  - a visible window: OnShow(true) once CreateWindow has returned (posted),
+//    then activation and OnPaint as the desktop delivers them;
+//  - OnPaint whenever the desktop needs pixels the system has not just
+//    invalidated (first show, exposure, restore); everything else is painted
+//    straight from the canvas, only where it was invalidated;
+//  - Show(flag) sends OnShow(flag) at once; activation comes from the
+//    desktop (top-level windows only);
+//  - the close box (or Alt+F4) is OnSysCommand(kScClose) and nothing else;
+//  - Destroy: OnDestroy, the child windows (each completely), OnFinalDestroy.
+class QtWindow final : public QWidget, public platform::Window {
+ public:
+  QtWindow(QtWindowSystem& sys, const platform::WindowSpec& spec, platform::WindowEvents& events, QWidget* parent);
+  ~QtWindow() override;
+
+  // ---- platform::Window
+  gfx::Surface& canvas() override { return canvas_; }
+  void Invalidate(const platform::Rect& r) override;
+  void SetTimer(int id, int period_ms) override;
+  void KillTimer(int id) override;
+  void Post(int msg, std::intptr_t w = 0, std::intptr_t l = 0) override;
+  void SetTitle(const std::string& title) override;
+  std::string title() const override { return title_; }
+  void Show(bool show) override;
+  bool IsVisible() const override { return visible_; }
+  void Minimize() override;
+  void Restore() override;
+  bool IsMinimized() const override;
+  void SetZOrder(platform::ZOrder z) override;
+  void BringToFront() override;
+  void ShowCursor(bool show) override;
+  void Destroy() override;
+  platform::NativeId native_id() const override;
+
+  bool alive() const { return state_ == State::Alive; }
+  bool is_child() const { return child_; }
+  // A child of a window of another program.
+  bool embedded() const { return foreign_ != 0; }
+  platform::NativeId foreign_parent() const { return foreign_; }
+  const platform::WindowSpec& spec() const { return spec_; }
+  // The cursor display count: +1 per show, -1 per hide; visible at >= 0.
+  int cursor_count() const { return cursor_count_; }
+  int paints() const { return paints_; }
+  // Timers running (for tests): identifier -> period.
+  std::map<int, int> timers() const;
+
+  // ---- for the window system
+  void Embed(QWindow* foreign_window, platform::NativeId foreign_id);
+  void ShowAtCreation();
+  // The desktop wants the window repainted: the next paint asks OnPaint.
+  void RequestPaint();
+  // The native window has gone with its foreign parent.
+  void PostNativeGone();
+
+ protected:
+  bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void timerEvent(QTimerEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  friend class QtWindowSystem;
+  enum class State { Alive, Destroying, Destroyed };
+  void KillAllTimers();
+  void ReportActivation();
+  void ShowOnDesktop();
+  void ApplyFlags(Qt::WindowFlags flags);
+
+  QtWindowSystem& sys_;
+  platform::WindowSpec spec_;
+  platform::WindowEvents* events_;
+  State state_ = State::Alive;
+  bool child_;
+  bool fullscreen_ = false;
+  platform::NativeId foreign_ = 0;
+  mutable platform::NativeId native_ = 0;
+  bool native_gone_ = false;  // destroyed with its foreign parent
+  gfx::Surface canvas_;
+  std::string title_;
+  bool visible_ = false;
+  bool minimized_ = false;  // minimised by hiding (no window manager to ask)
+  bool topmost_ = false;
+  int cursor_count_ = 0;
+  int paints_ = 0;
+  // Invalidated and not painted yet; a paint of anything else asks OnPaint.
+  QRegion pending_;
+  bool paint_requested_ = false;
+  bool in_paint_ = false;
+  QRegion paint_region_;
+  int last_activation_ = 0;  // what the system heard last (a new window is inactive)
+  std::map<int, int> timer_of_id_;  // our id -> Qt timer id
+  std::map<int, int> id_of_timer_;  // Qt timer id -> our id
+  std::map<int, int> period_of_id_;
+};
+
+class QtWindowSystem final : public platform::WindowSystem {
+ public:
+  // Largest client width or height a window may have.
+  static constexpr int kMaxWindowSide = 32767;
+
+  QtWindowSystem();
+  ~QtWindowSystem() override;
+  QtWindowSystem(const QtWindowSystem&) = delete;
+  QtWindowSystem& operator=(const QtWindowSystem&) = delete;
+
+  // ---- platform::WindowSystem
+  // nullptr for a size outside 0..kMaxWindowSide, a parent window that is
+  // not alive, a native parent that is neither ours nor an existing X11
+  // window, or a child without a parent.
+  platform::Window* CreateWindow(const platform::WindowSpec& spec, platform::WindowEvents& events) override;
+  platform::Size ScreenSize() const override;
+  bool NativeWindowSize(platform::NativeId id, platform::Size& out) const override;
+  void CaptureScreen(gfx::Surface& dst) override;
+  bool ProgramHasNoActiveWindow() const override;
+  platform::Point CursorPosition() const override;
+
+  // ---- for the host, its dialogs and tests
+  QtWindow* Of(const platform::Window& w) const;  // alive only
+  std::vector<QtWindow*> Windows() const;         // alive, in creation order
+  // Destroys our windows inside the widget (a dialog going away).
+  void DestroyChildrenOf(const QWidget* parent);
+  void DestroyAll();
+  // The X11 side; nullptr on other Qt platforms (offscreen in tests).
+  X11Desktop* x11() const { return x11_.get(); }
+  bool HasWindowManager() const { return x11_ != nullptr && x11_->HasWindowManager(); }
+  // One of our windows stays on top of the others (a saver): dialogs run
+  // meanwhile stay on top too, or they would open behind it.
+  bool AnyTopmostVisible() const;
+
+ private:
+  friend class QtWindow;
+  void Forget(QtWindow* w);
+  void NativeDestroyed(platform::NativeId id);
+
+  std::unique_ptr<X11Desktop> x11_;
+  std::vector<QtWindow*> alive_;
+};
+
+}  // namespace rw::qt

@@ -1,0 +1,154 @@
+#include "platform/qt/x11_desktop.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+// Xlib last: its macros (None, Bool, Status ...) must not meet Qt's headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace rw::qt {
+
+namespace {
+
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+// Errors of the requests made while it lives are swallowed: windows of
+// other programs may vanish at any moment.
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display* d) : d_(d) {
+    XSync(d_, False);
+    old_ = XSetErrorHandler(IgnoreXErrors);
+  }
+  ~ErrorTrap() {
+    XSync(d_, False);
+    XSetErrorHandler(old_);
+  }
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+ private:
+  Display* d_;
+  XErrorHandler old_;
+};
+
+// A window-valued property of a window (0 when absent or unreadable).
+::Window WindowProperty(Display* d, ::Window w, Atom property) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  ::Window out = 0;
+  if (XGetWindowProperty(d, w, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success) {
+    if (data != nullptr && type == XA_WINDOW && format == 32 && count == 1) {
+      out = static_cast<::Window>(*reinterpret_cast<unsigned long*>(data));
+    }
+    if (data != nullptr) XFree(data);
+  }
+  return out;
+}
+
+constexpr int kMaxTreeDepth = 64;
+
+}  // namespace
+
+struct X11Desktop::Impl final : public QAbstractNativeEventFilter {
+  Display* display = nullptr;
+  ::Window root = 0;
+  Atom wm_check = 0;
+  Atom active_window = 0;
+  std::function<void(platform::NativeId)> on_destroyed;
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (!on_destroyed || message == nullptr || type != "xcb_generic_event_t") return false;
+    const auto* ev = static_cast<const xcb_generic_event_t*>(message);
+    if ((ev->response_type & 0x7f) == XCB_DESTROY_NOTIFY) {
+      const auto* d = static_cast<const xcb_destroy_notify_event_t*>(message);
+      on_destroyed(d->window);
+    }
+    return false;  // Qt sees the event as well
+  }
+};
+
+std::unique_ptr<X11Desktop> X11Desktop::Open() {
+  auto* app = qGuiApp;
+  if (app == nullptr) return nullptr;
+  auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->display() == nullptr) return nullptr;
+  auto impl = std::make_unique<Impl>();
+  impl->display = x11->display();
+  impl->root = DefaultRootWindow(impl->display);
+  impl->wm_check = XInternAtom(impl->display, "_NET_SUPPORTING_WM_CHECK", False);
+  impl->active_window = XInternAtom(impl->display, "_NET_ACTIVE_WINDOW", False);
+  app->installNativeEventFilter(impl.get());
+  return std::unique_ptr<X11Desktop>(new X11Desktop(std::move(impl)));
+}
+
+X11Desktop::X11Desktop(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+X11Desktop::~X11Desktop() {
+  if (auto* app = QCoreApplication::instance()) app->removeNativeEventFilter(impl_.get());
+}
+
+platform::NativeId X11Desktop::Root() const { return impl_->root; }
+
+bool X11Desktop::WindowExists(platform::NativeId id) const {
+  platform::Size size;
+  return WindowSize(id, size);
+}
+
+bool X11Desktop::WindowSize(platform::NativeId id, platform::Size& out) const {
+  if (id == 0 || id > 0xffffffffu) return false;  // X ids are 29 bits
+  ErrorTrap trap(impl_->display);
+  XWindowAttributes attr;
+  if (XGetWindowAttributes(impl_->display, static_cast<::Window>(id), &attr) == 0) return false;
+  out = {attr.width, attr.height};
+  return true;
+}
+
+bool X11Desktop::HasWindowManager() const {
+  ErrorTrap trap(impl_->display);
+  const ::Window wm = WindowProperty(impl_->display, impl_->root, impl_->wm_check);
+  // A stale check window (its manager died) does not point to itself.
+  return wm != 0 && WindowProperty(impl_->display, wm, impl_->wm_check) == wm;
+}
+
+platform::NativeId X11Desktop::ActiveWindow() const {
+  if (HasWindowManager()) {
+    ErrorTrap trap(impl_->display);
+    return WindowProperty(impl_->display, impl_->root, impl_->active_window);
+  }
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(impl_->display, &focus, &revert);
+  if (focus == None || focus == PointerRoot) return 0;
+  return focus;
+}
+
+platform::NativeId X11Desktop::TopLevelOf(platform::NativeId id) const {
+  if (id == 0 || id > 0xffffffffu) return 0;
+  ErrorTrap trap(impl_->display);
+  ::Window w = static_cast<::Window>(id);
+  if (w == impl_->root) return w;
+  for (int depth = 0; depth < kMaxTreeDepth; ++depth) {
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree(impl_->display, w, &root, &parent, &children, &n) == 0) return 0;
+    if (children != nullptr) XFree(children);
+    if (parent == 0 || parent == root) return w;
+    w = parent;
+  }
+  return 0;
+}
+
+void X11Desktop::SetDestroyHandler(std::function<void(platform::NativeId)> handler) {
+  impl_->on_destroyed = std::move(handler);
+}
+
+}  // namespace rw::qt
