@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "aquarium/aquarium.h"
-#include "aquarium/character_bridge.h"
 
 namespace rw {
 
@@ -188,14 +187,9 @@ bool CAquaWnd::LoadDataFile() {
       if (k.name.empty()) f.Report(f.Line(), "fish kind with an empty name");
       if (k.frames < 1) f.Report(f.Line(), "frame number below 1; the kind has no sprite sheet");
       const std::string rwc = m_strKindPath[kinds] + ".rwc";
+      // What is wrong inside it the character reader tells (LoadKinds).
       if (!NamesFile(rwc)) {
         f.Report(f.Line(), "character file " + k.name + ".rwc not found; the kind keeps the default character");
-      } else if (!kCharacterReaderReports) {
-        CTankFile c(codec);
-        if (c.Open(rwc) && c.Next() != "YM's Screen Saver Reefwick Character") {
-          f.Report(f.Line(), "character file " + k.name +
-                                 ".rwc has a wrong first line; the kind keeps the default character");
-        }
       }
       if (!NamesFile(m_strKindPath[kinds] + ".bmp")) {
         f.Report(f.Line(), "sprite file " + k.name + ".bmp not found; the kind is not drawn");

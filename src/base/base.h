@@ -1,12 +1,14 @@
 // Shared operations used by several rooms: line reading and section search
-// in tank files, file lookup, randomness, time stamps, text decoding and
-// paths. Everything that depends on the host takes the service it needs.
+// in tank files, the sink that hears what the tank readers drop, file
+// lookup, randomness, time stamps, text decoding and paths. Everything that
+// depends on the host takes the service it needs.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -94,6 +96,14 @@ std::string ResolvePath(std::string_view path);
 bool FileExists(std::string_view path);
 
 // ---- tank text files ------------------------------------------------------
+// The line buffer of every tank reader (data, character and random list
+// files): the C runtime's line read into it takes at most kTankLineBytes
+// (254) bytes, line end included, so a line of 253 bytes and its line end
+// arrive whole and anything longer arrives in pieces of at most 254 bytes,
+// each read as a line of its own.
+inline constexpr int kTankLineBuffer = 255;
+inline constexpr int kTankLineBytes = kTankLineBuffer - 1;
+
 // A tank file opened for reading as bytes (path resolved case-insensitively).
 class CTextFile {
  public:
@@ -133,5 +143,71 @@ std::string ReadDataLine(CTextFile& file, int size, const platform::TextCodec& c
 // after that line and the result is true; otherwise the file goes back to
 // where it was and the result is false. Never rewinds to the start.
 bool FindSection(std::string_view tag, CTextFile& file, int size, const platform::TextCodec& codec);
+
+// ---- what the tank readers drop -------------------------------------------
+// Readers never show messages. When somebody wants to know (the tank tool's
+// check command) they hand a sink; in normal runs there is none and nothing
+// extra is done.
+class CTankDiagnostics {
+ public:
+  virtual ~CTankDiagnostics() = default;
+  // One problem; line is 1-based, 0 for the file as a whole.
+  virtual void Report(const std::string& file, int line, const std::string& message) = 0;
+};
+
+// A tank text file opened for the readers: the data-line and section rules
+// above (ReadDataLine, FindSection, with a kTankLineBuffer buffer) plus a
+// reliable end-of-file answer, and, with a sink, line numbers and reports.
+// Reading is the same with and without a sink.
+class CTankFile {
+ public:
+  explicit CTankFile(const platform::TextCodec& codec, CTankDiagnostics* diag = nullptr);
+  CTankFile(const CTankFile&) = delete;
+  CTankFile& operator=(const CTankFile&) = delete;
+
+  // Opens path (found without regard to letter case). With a sink, lines
+  // the buffer cuts into pieces are reported here, once each.
+  bool Open(std::string_view path);
+  void Close();
+  bool IsOpen() const { return m_file.IsOpen(); }
+
+  // The next data line: comment lines (first byte "/" or ";") skipped,
+  // trimmed, decoded. "" for an empty line and at the end of the file.
+  std::string Next();
+  // True once Next or Find found nothing left to read: "" then means the
+  // end, not an empty line. A file cut short by a Ctrl-Z ends there.
+  bool AtEnd() const { return m_bEnd; }
+  // The forward section search (tag in upper case).
+  bool Find(std::string_view tag);
+  // Where the first line beginning with tag stands, searched from the start
+  // of the file without moving the reading position; 0 when there is none
+  // or no sink listens (only diagnostics ask this).
+  int LineOfSection(std::string_view tag);
+
+  // 1-based number of the line Next or Find took last; 0 without a sink.
+  int Line() const { return m_nLine; }
+  bool Diagnosing() const { return m_pDiag != nullptr; }
+  const std::string& path() const { return m_strPath; }
+  // Reports a problem at line (no-op without a sink).
+  void Report(int line, const std::string& message) const;
+  CTankDiagnostics* diagnostics() const { return m_pDiag; }
+
+  long Tell() const { return m_file.Tell(); }
+  bool Seek(long pos);
+
+ private:
+  void IndexLines();
+  int LineAt(long offsetAfter) const;
+  bool NothingLeft();
+
+  const platform::TextCodec& m_codec;
+  CTankDiagnostics* m_pDiag;
+  CTextFile m_file;
+  std::string m_strPath;
+  bool m_bEnd = false;
+  int m_nLine = 0;
+  // Offsets where lines start (diagnostics only).
+  std::vector<long> m_lineStarts;
+};
 
 }  // namespace rw

@@ -1,7 +1,12 @@
 // The character file: a kind's speeds, zone, temperament and schooling.
-#include <cstdio>
+// Like every tank reader it never complains; with a diagnostics sink it
+// tells what it dropped or fell back on, and reads exactly the same.
+#include <algorithm>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fish/fish.h"
 
@@ -9,11 +14,13 @@ namespace rw {
 
 namespace {
 
-// The data file's line buffer: a line holds at most 254 bytes before its end.
-constexpr int kLineBuffer = 256;
-constexpr int kEndOfText = 0x1a;
-
 constexpr std::string_view kHeader = "YM's Screen Saver Reefwick Character";
+constexpr std::string_view kExtraTag = "[MOV EXTRA DATA]";
+constexpr std::string_view kDataTag = "[MOV DATA]";
+constexpr std::string_view kDataEnd = "DATA END";
+constexpr std::string_view kFrontGlass = "前面ガラスにへばりつき";
+constexpr std::string_view kUpRange = "上に動く範囲=";
+constexpr std::string_view kUpDown = "上下";
 
 bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
@@ -23,26 +30,17 @@ std::int32_t Number(std::string_view text) {
   return static_cast<std::int32_t>(ParseLong(text));
 }
 
-// An empty data line is either a blank line or the end of the text; only
-// the latter ends an unterminated section.
-bool AtEndOfText(CTextFile& file) {
-  std::FILE* f = file.file();
-  const int c = std::getc(f);
-  if (c == EOF) return true;
-  std::ungetc(c, f);
-  return c == kEndOfText;
-}
+struct ZoneWord {
+  std::string_view japanese, english;
+};
+constexpr ZoneWord kZones[] = {
+    {"底が嫌い", "Dislike Bottom"}, {"上が好き", "Upper"},
+    {"上が嫌い", "Dislike Top"},    {"下が好き", "Lower"},
+    {"底が大好き", "Bottom"},       {"上が大好き", "Top"},
+    {"中層が好き", "Middle"},
+};
 
 std::int32_t ZoneOf(std::string_view word) {
-  struct Zone {
-    std::string_view japanese, english;
-  };
-  static constexpr Zone kZones[] = {
-      {"底が嫌い", "Dislike Bottom"}, {"上が好き", "Upper"},
-      {"上が嫌い", "Dislike Top"},    {"下が好き", "Lower"},
-      {"底が大好き", "Bottom"},       {"上が大好き", "Top"},
-      {"中層が好き", "Middle"},
-  };
   for (std::size_t i = 0; i < std::size(kZones); ++i) {
     if (word == kZones[i].japanese || word == kZones[i].english) {
       return static_cast<std::int32_t>(i + 1);
@@ -51,9 +49,13 @@ std::int32_t ZoneOf(std::string_view word) {
   return 0;
 }
 
+constexpr std::string_view kTimidJa = "恐がり";
+constexpr std::string_view kTimidEn = "Scared";
+constexpr std::string_view kFriendly = "人なつっこい";
+
 std::int32_t TemperOf(std::string_view word) {
-  if (word == "恐がり" || word == "Scared") return 1;
-  if (word == "人なつっこい") return 3;
+  if (word == kTimidJa || word == kTimidEn) return 1;
+  if (word == kFriendly) return 3;
   return 2;
 }
 
@@ -65,9 +67,239 @@ std::int8_t UpDownOf(std::string_view line) {
   return 2;
 }
 
+// ---- diagnostics only ----------------------------------------------------
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// Code points of UTF-8 text, each as its bytes (enough to compare words).
+std::vector<std::string_view> CodePoints(std::string_view s) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    std::size_t n = 1;
+    while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xc0) == 0x80) ++n;
+    out.push_back(s.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+// Edit distance in code points, given up above limit (words are short; a
+// long line is never anybody's misspelt word).
+std::size_t Distance(std::string_view a, std::string_view b, std::size_t limit) {
+  const auto x = CodePoints(a), y = CodePoints(b);
+  if ((x.size() > y.size() ? x.size() - y.size() : y.size() - x.size()) > limit) return limit + 1;
+  std::vector<std::size_t> row(y.size() + 1);
+  for (std::size_t j = 0; j <= y.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= x.size(); ++i) {
+    std::size_t diag = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= y.size(); ++j) {
+      const std::size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (x[i - 1] == y[j - 1] ? 0 : 1)});
+      diag = up;
+    }
+  }
+  return row[y.size()];
+}
+
+// The word a misspelt or wrongly cased one was probably meant to be, or "".
+std::string_view MeantWord(std::string_view word, std::span<const std::string_view> words,
+                           bool* caseOnly = nullptr) {
+  for (std::string_view w : words) {
+    if (EqualsIgnoreCaseAscii(word, w)) {
+      if (caseOnly != nullptr) *caseOnly = true;
+      return w;
+    }
+  }
+  if (caseOnly != nullptr) *caseOnly = false;
+  const std::string upper = ToUpperAscii(word);
+  std::string_view best;
+  std::size_t bestDistance = 0;
+  for (std::string_view w : words) {
+    const std::size_t length = CodePoints(w).size();
+    const std::size_t limit = length <= 4 ? 1 : 2;
+    const std::size_t d = Distance(upper, ToUpperAscii(w), limit);
+    if (d <= limit && (best.empty() || d < bestDistance)) {
+      best = w;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+// " (did you mean "x"?)" / " (letter case counts: "x")" / "".
+std::string MeantNote(std::string_view word, std::span<const std::string_view> words) {
+  bool caseOnly = false;
+  const std::string_view meant = MeantWord(word, words, &caseOnly);
+  if (meant.empty()) return {};
+  return caseOnly ? " (letter case counts: " + Quoted(meant) + ")" : " (did you mean " + Quoted(meant) + "?)";
+}
+
+// How a number line reads: clean, without digits (0), or with text the
+// number read ignores (or beyond the 32-bit range it is held to).
+enum class NumberText { kClean, kNoDigits, kLossy };
+
+NumberText ClassifyNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsSpaceAscii(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const std::size_t first = i;
+  constexpr std::int64_t kBeyond = std::int64_t{1} << 32;  // past either end of the range
+  std::int64_t magnitude = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    magnitude = std::min(magnitude * 10 + (text[i] - '0'), kBeyond);
+  }
+  if (i == first) return NumberText::kNoDigits;
+  const std::int64_t limit = negative ? std::int64_t{1} << 31 : (std::int64_t{1} << 31) - 1;
+  if (i != text.size() || magnitude > limit) return NumberText::kLossy;
+  return NumberText::kClean;
+}
+
+// Reports a number line that does not read as written.
+void CheckNumber(const CTankFile& f, std::string_view what, std::string_view text) {
+  switch (ClassifyNumber(text)) {
+    case NumberText::kClean:
+      break;
+    case NumberText::kNoDigits:
+      f.Report(f.Line(), std::string(what) + " " + Quoted(text) + " is not a number; read as 0");
+      break;
+    case NumberText::kLossy:
+      f.Report(f.Line(), std::string(what) + " " + Quoted(text) + " reads as " + std::to_string(ParseLong(text)) +
+                             " (only a whole decimal number is read)");
+      break;
+  }
+}
+
+void CheckExtraLine(const CTankFile& f, std::string_view line) {
+  if (line == kFrontGlass || Contains(line, kUpDown)) return;
+  if (const auto at = line.find(kUpRange); at != std::string_view::npos) {
+    CheckNumber(f, "range of upward movement", line.substr(at + kUpRange.size()));
+    return;
+  }
+  if (line.empty()) {
+    f.Report(f.Line(), "empty line in " + std::string(kExtraTag) + " sets the rest chance to 0");
+    return;
+  }
+  if (ToUpperAscii(line).starts_with(kDataTag)) {
+    f.Report(f.Line(), std::string(kDataTag) + " stands inside " + std::string(kExtraTag) +
+                           " (a \"DATA END\" line must end that first); it is read as a rest chance of 0");
+    return;
+  }
+  if (ClassifyNumber(line) == NumberText::kNoDigits) {
+    constexpr std::string_view kWords[] = {kFrontGlass, kDataEnd};
+    f.Report(f.Line(), "line " + Quoted(line) + MeantNote(line, kWords) + " is not " + std::string(kFrontGlass) +
+                           ", a " + std::string(kUpRange) + " or " + std::string(kUpDown) +
+                           " line, or a number; it sets the rest chance to 0");
+    return;
+  }
+  CheckNumber(f, "rest chance", line);
+}
+
+void CheckZone(const CTankFile& f, std::string_view word) {
+  if (word.empty() || ZoneOf(word) != 0) return;
+  std::vector<std::string_view> words;
+  for (const ZoneWord& z : kZones) words.push_back(z.english);
+  for (const ZoneWord& z : kZones) words.push_back(z.japanese);
+  std::string message = "unknown zone word " + Quoted(word);
+  if (std::string note = MeantNote(word, words); !note.empty()) {
+    message += note + "; the kind has no zone preference";
+  } else {
+    message += "; the kind has no zone preference (zone words:";
+    for (std::size_t i = 0; i < words.size(); ++i) message += (i == 0 ? " " : ", ") + std::string(words[i]);
+    message += ")";
+  }
+  f.Report(f.Line(), message);
+}
+
+void CheckTemper(const CTankFile& f, std::string_view word) {
+  if (word.empty() || TemperOf(word) != 2) return;
+  // Any other word gives the normal temper; authors name it Normal (or
+  // 普通), which is no problem.
+  constexpr std::string_view kWords[] = {kTimidEn, kTimidJa, kFriendly, "Normal", "普通"};
+  if (word == "Normal" || word == "普通") return;
+  if (EqualsIgnoreCaseAscii(word, "Friendly")) {
+    f.Report(f.Line(), "temper word " + Quoted(word) + " gives a normal kind: only " + Quoted(kFriendly) +
+                           " is friendly");
+    return;
+  }
+  const std::string_view meant = MeantWord(word, kWords);
+  if (meant == "Normal" || meant == "普通") return;  // normal as meant
+  if (!meant.empty()) {
+    f.Report(f.Line(), "unknown temper word " + Quoted(word) + MeantNote(word, kWords) + "; the kind is normal");
+    return;
+  }
+  f.Report(f.Line(), "unknown temper word " + Quoted(word) + "; the kind is normal (timid: " + Quoted(kTimidJa) +
+                         " or " + Quoted(kTimidEn) + ", friendly: " + Quoted(kFriendly) + ")");
+}
+
+// The nine value lines of [MOV DATA]: lines 1 to 4 read empty as 0 (no
+// zone), lines 5 to 9 keep their defaults.
+struct ValueLine {
+  const char* name;
+  const char* fallback;  // what an empty line (or the end of the file) leaves
+};
+constexpr ValueLine kValueLines[9] = {
+    {"turn odds", "0"},  {"speed X", "0"},     {"speed Y", "0"},         {"zone", "0"},
+    {"spurt", "5"},      {"food range", "20"}, {"school odds", "0"},     {"school distance", "6"},
+    {"temper", "normal"},
+};
+
+void CheckValueLine(const CTankFile& f, int index, std::string_view line) {
+  const ValueLine& v = kValueLines[index];
+  if (line.empty()) {
+    std::string message = "empty " + std::string(v.name) + " line ";
+    if (index < 4) {
+      message += "reads as 0";
+      if (index == 3) message += " (no zone preference)";
+    } else {
+      message += "keeps the default " + std::string(v.fallback);
+    }
+    f.Report(f.Line(), message);
+  } else if (index == 3) {
+    CheckZone(f, line);
+  } else if (index == 8) {
+    CheckTemper(f, line);
+  } else {
+    CheckNumber(f, v.name, line);
+  }
+}
+
+// "a", "a and b", "a, b and c".
+std::string Listed(const std::vector<std::string>& items) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += i + 1 == items.size() ? " and " : ", ";
+    out += items[i];
+  }
+  return out;
+}
+
+// The file ended after `read` of the nine value lines.
+void ReportShortValues(const CTankFile& f, int line, int read, bool section) {
+  std::vector<std::string> zeroed, kept, defaults;
+  for (int i = read; i < 9; ++i) {
+    if (i < 4) {
+      zeroed.push_back(kValueLines[i].name);
+    } else {
+      kept.push_back(kValueLines[i].name);
+      defaults.push_back(kValueLines[i].fallback);
+    }
+  }
+  std::string message = (section ? std::string(kDataTag) + " ends" : std::string("the values end")) + " after " +
+                        std::to_string(read) + " of 9 lines";
+  if (!zeroed.empty()) message += "; " + Listed(zeroed) + (zeroed.size() == 1 ? " reads" : " read") + " as 0";
+  std::string values;
+  for (const std::string& d : defaults) values += (values.empty() ? "" : ", ") + d;
+  message += "; " + Listed(kept) + (kept.size() == 1 ? " keeps its default (" : " keep their defaults (") + values + ")";
+  f.Report(line, message);
+}
+
 }  // namespace
 
-void CFishKind::ReadCharacter(std::string_view path, const platform::TextCodec& codec) {
+void CFishKind::ReadCharacter(std::string_view path, const platform::TextCodec& codec,
+                              CTankDiagnostics* diag) {
   m_nTurnOdds = 150;
   m_nSpeedX = 4;
   m_nSpeedY = 3;
@@ -82,22 +314,50 @@ void CFishKind::ReadCharacter(std::string_view path, const platform::TextCodec& 
   m_nUpRange = 0;
   m_bFrontGlass = false;
 
-  if (!FileExists(path)) return;
-  CTextFile file;
-  if (!file.Open(path)) return;
-  if (ReadDataLine(file, kLineBuffer, codec) != kHeader) return;
+  constexpr std::string_view kKeepsDefaults = "; the kind keeps the default character";
+  if (!FileExists(path)) {
+    if (diag != nullptr) diag->Report(std::string(path), 0, "character file not found" + std::string(kKeepsDefaults));
+    return;
+  }
+  CTankFile file(codec, diag);
+  // Opened by the name found on disk, so reports show that spelling.
+  const std::string found = ResolvePath(path);
+  if (!file.Open(found.empty() ? path : std::string_view(found))) {
+    if (diag != nullptr) {
+      diag->Report(found.empty() ? std::string(path) : found, 0,
+                   "character file cannot be opened" + std::string(kKeepsDefaults));
+    }
+    return;
+  }
+  const bool diagnosing = file.Diagnosing();
+  if (file.Next() != kHeader) {
+    file.Report(std::max(file.Line(), 1), "the first line is not " + Quoted(kHeader) + " (letter case counts)" +
+                                              std::string(kKeepsDefaults));
+    return;
+  }
 
-  if (FindSection("[MOV EXTRA DATA]", file, kLineBuffer, codec)) {
+  // What the value lines follow, and whether to look at them at all: a
+  // lost [MOV DATA] is one problem, not ten.
+  std::string after = "the header";
+  bool checkValues = diagnosing;
+  if (file.Find(kExtraTag)) {
+    const int extraLine = file.Line();
+    after = "the DATA END of " + std::string(kExtraTag);
     for (;;) {
-      const std::string line = ReadDataLine(file, kLineBuffer, codec);
-      if (line == "DATA END") break;
-      if (line.empty() && AtEndOfText(file)) break;
-      constexpr std::string_view kUpRange = "上に動く範囲=";
-      if (line == "前面ガラスにへばりつき") {
+      const std::string line = file.Next();
+      if (line == kDataEnd) break;
+      if (line.empty() && file.AtEnd()) {
+        file.Report(extraLine, std::string(kExtraTag) + " has no \"DATA END\" line: it runs to the end of the file, "
+                                   "so turn odds, speeds and zone read as 0 and the rest keep their defaults");
+        checkValues = false;
+        break;
+      }
+      if (diagnosing) CheckExtraLine(file, line);
+      if (line == kFrontGlass) {
         m_bFrontGlass = true;
       } else if (const auto at = line.find(kUpRange); at != std::string::npos) {
         m_nUpRange = Number(std::string_view(line).substr(at + kUpRange.size()));
-      } else if (Contains(line, "上下")) {
+      } else if (Contains(line, kUpDown)) {
         m_nUpDown = UpDownOf(line);
       } else {
         m_nRest = Number(line);
@@ -106,21 +366,39 @@ void CFishKind::ReadCharacter(std::string_view path, const platform::TextCodec& 
   }
 
   // Read from wherever the search leaves the file, found or not.
-  FindSection("[MOV DATA]", file, kLineBuffer, codec);
-  auto next = [&] { return ReadDataLine(file, kLineBuffer, codec); };
-  std::string line = next();
-  m_nTurnOdds = Number(line);
-  line = next();
-  m_nSpeedX = Number(line);
-  line = next();
-  m_nSpeedY = Number(line);
-  line = next();
-  m_nZone = ZoneOf(line);
-  if (line = next(); !line.empty()) m_nSpurt = Number(line);
-  if (line = next(); !line.empty()) m_nFoodRange = Number(line);
-  if (line = next(); !line.empty()) m_nSchoolOdds = Number(line);
-  if (line = next(); !line.empty()) m_nSchoolDist = Number(line);
-  if (line = next(); !line.empty()) m_nTemper = TemperOf(line);
+  const bool section = file.Find(kDataTag);
+  int lastLine = section ? file.Line() : 0;
+  if (!section && checkValues) {
+    if (const int at = file.LineOfSection(kDataTag); at > 0) {
+      file.Report(at, std::string(kDataTag) + " is not read: the search for it starts after " + after +
+                          ", and the nine values are read from there");
+      checkValues = false;
+    } else {
+      file.Report(0, "no " + std::string(kDataTag) + " section; the nine values are read from the lines after " +
+                         after);
+    }
+  }
+  std::string lines[9];
+  int read = 9;
+  for (int i = 0; i < 9; ++i) {
+    lines[i] = file.Next();
+    if (read == 9 && lines[i].empty() && file.AtEnd()) read = i;
+    if (checkValues && i < read) {
+      CheckValueLine(file, i, lines[i]);
+      lastLine = file.Line();
+    }
+  }
+  if (checkValues && read < 9) ReportShortValues(file, lastLine, read, section);
+
+  m_nTurnOdds = Number(lines[0]);
+  m_nSpeedX = Number(lines[1]);
+  m_nSpeedY = Number(lines[2]);
+  m_nZone = ZoneOf(lines[3]);
+  if (!lines[4].empty()) m_nSpurt = Number(lines[4]);
+  if (!lines[5].empty()) m_nFoodRange = Number(lines[5]);
+  if (!lines[6].empty()) m_nSchoolOdds = Number(lines[6]);
+  if (!lines[7].empty()) m_nSchoolDist = Number(lines[7]);
+  if (!lines[8].empty()) m_nTemper = TemperOf(lines[8]);
 }
 
 }  // namespace rw

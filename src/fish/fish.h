@@ -2,7 +2,7 @@
 // pellets and placed accessories with swaying waterweed.
 //
 // How callers use it (the tank window owns every object made here):
-//  - CFishKind: construct, then ReadCharacter(base + ".rwc", codec) and
+//  - CFishKind: construct, then ReadCharacter(base + ".rwc", codec[, sink]) and
 //    LoadSprites(base, frames, scale, swimWidth, swimHeight). A kind whose
 //    level image did not load (or whose sheet would be too large) has no
 //    sheet (m_pSheetDC empty) and draws nothing; its fish still exist.
@@ -77,8 +77,12 @@ class CFishKind {
   CFishKind& operator=(const CFishKind&) = delete;
 
   // Fills the character fields from a character file; a missing or foreign
-  // file leaves the defaults.
-  void ReadCharacter(std::string_view path, const platform::TextCodec& codec);
+  // file leaves the defaults. With a sink, every problem (the file missing
+  // or foreign, unknown words, lines the buffer cuts, values that fall back
+  // to 0 or their defaults, lost sections) is reported as file:line; the
+  // fields come out the same with or without one.
+  void ReadCharacter(std::string_view path, const platform::TextCodec& codec,
+                     CTankDiagnostics* diag = nullptr);
 
   // Builds the sprite sheet from base + ".bmp", "u.bmp" and "d.bmp". false,
   // with no sheet, when the level image does not load, the frame number is

@@ -1,7 +1,8 @@
-// The aquarium data file (.rwd) and the random list file: the line reader
-// the tank readers share, the parsing of each kind of line, the share-out of
-// the fish over the kinds, the pick from a random list, and the sink that
-// hears what a reader drops or falls back on.
+// The aquarium data file (.rwd) and the random list file: the parsing of
+// each kind of line, the share-out of the fish over the kinds and the pick
+// from a random list. The line reader they share (CTankFile) and the sink
+// that hears what a reader drops or falls back on (CTankDiagnostics) are
+// base's, so the fish room's character reader uses them too.
 //
 // The reading itself, which fills the window's scene fields, is the
 // aquarium window's LoadDataFile; it is built from the pieces here.
@@ -27,79 +28,12 @@ inline constexpr int kMaxFoodPellets = 50;
 inline constexpr int kMaxAccImages = 20;
 inline constexpr int kMaxAccessories = 20;
 
-// The line buffer of every tank reader: a line holds at most 254 bytes
-// before its line end; a longer one is read as several lines.
-inline constexpr int kTankLineSize = 256;
-inline constexpr int kTankLineBytes = kTankLineSize - 2;
+// (the line buffer of the tank readers, kTankLineBuffer, is base's)
 
 inline constexpr std::string_view kDataFileHeader = "YM's Screen Saver Reefwick";
 // A configured data-file name holding this (after upper-casing) is a random list.
 inline constexpr std::string_view kRandomListMark = "RANDOM.RWD";
 inline constexpr std::string_view kDataEnd = "DATA END";
-
-// ---- what the readers drop --------------------------------------------------
-// Readers never show messages. When somebody wants to know (the tank tool's
-// check command) they hand a sink; in normal runs there is none and nothing
-// extra is done.
-class CTankDiagnostics {
- public:
-  virtual ~CTankDiagnostics() = default;
-  // One problem; line is 1-based, 0 for the file as a whole.
-  virtual void Report(const std::string& file, int line, const std::string& message) = 0;
-};
-
-// A tank text file opened for the readers: the data-line and section rules
-// of base (ReadDataLine, FindSection) plus a reliable end-of-file answer,
-// and, with a sink, line numbers and reports.
-class CTankFile {
- public:
-  explicit CTankFile(const platform::TextCodec& codec, CTankDiagnostics* diag = nullptr);
-  CTankFile(const CTankFile&) = delete;
-  CTankFile& operator=(const CTankFile&) = delete;
-
-  // Opens path (found without regard to letter case). With a sink, lines
-  // longer than the buffer are reported here, once each.
-  bool Open(std::string_view path);
-  void Close();
-  bool IsOpen() const { return m_file.IsOpen(); }
-
-  // The next data line: comment lines (first byte "/" or ";") skipped,
-  // trimmed, decoded. "" for an empty line and at the end of the file.
-  std::string Next();
-  // True once Next or Find found nothing left to read: "" then means the
-  // end, not an empty line. A file cut short by a Ctrl-Z ends there.
-  bool AtEnd() const { return m_bEnd; }
-  // The forward section search (tag in upper case).
-  bool Find(std::string_view tag);
-  // Where the first line beginning with tag stands, searched from the start
-  // of the file without moving the reading position; 0 when there is none
-  // or no sink listens (only diagnostics ask this).
-  int LineOfSection(std::string_view tag);
-
-  // 1-based number of the line Next or Find took last; 0 without a sink.
-  int Line() const { return m_nLine; }
-  bool Diagnosing() const { return m_pDiag != nullptr; }
-  const std::string& path() const { return m_strPath; }
-  // Reports a problem at line (no-op without a sink).
-  void Report(int line, const std::string& message) const;
-  CTankDiagnostics* diagnostics() const { return m_pDiag; }
-
-  long Tell() const { return m_file.Tell(); }
-  bool Seek(long pos);
-
- private:
-  int LineAt(long offsetAfter) const;
-  bool NothingLeft();
-
-  const platform::TextCodec& m_codec;
-  CTankDiagnostics* m_pDiag;
-  CTextFile m_file;
-  std::string m_strPath;
-  bool m_bEnd = false;
-  int m_nLine = 0;
-  // Offsets where lines start (diagnostics only).
-  std::vector<long> m_lineStarts;
-};
 
 // ---- numbers ---------------------------------------------------------------
 // A decimal number as the readers take it (leading blanks, sign, digits;

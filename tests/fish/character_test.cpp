@@ -45,6 +45,17 @@ struct Case {
   const char* name;
   std::string text;
   Character want;
+  bool clean = false;  // a file check has nothing to say about
+};
+
+// What a diagnostics sink heard, as "line: message".
+struct Heard final : CTankDiagnostics {
+  void Report(const std::string& f, int line, const std::string& message) override {
+    file = f;
+    lines.push_back(std::to_string(line) + ": " + message);
+  }
+  std::string file;
+  std::vector<std::string> lines;
 };
 
 std::vector<Case> Cases() {
@@ -57,7 +68,8 @@ std::vector<Case> Cases() {
            Lines({"// comment", "[MOV EXTRA DATA]", "前面ガラスにへばりつき", "上に動く範囲=35",
                   "上下が大好き", "12", "DATA END", "[MOV DATA]", "100", "5", "2", "上が大好き",
                   "7", "30", "50", "4", "人なつっこい"}),
-       {100, 5, 2, 6, 7, 30, 50, 4, 3, 12, 4, 35, true}},
+       {100, 5, 2, 6, 7, 30, 50, 4, 3, 12, 4, 35, true},
+       true},
       {"four value lines keep the defaults of the rest",
        H + Lines({"[MOV DATA]", "80", "6", "1", "Bottom"}),
        {.turnOdds = 80, .speedX = 6, .speedY = 1, .zone = 5}},
@@ -150,11 +162,24 @@ TEST(ReadCharacter, CasesReadAlikeInUtf8AndShiftJis) {
       const char* encoding;
       std::string bytes;
     } variants[] = {{"UTF-8", c.text}, {"Shift-JIS", WithCrLf(sjis)}};
+    std::vector<std::string> heardBefore;
     for (const auto& v : variants) {
       const std::string path = dir.Write("kind.rwc", v.bytes);
       CFishKind kind;
       kind.ReadCharacter(path, codec);
       EXPECT_EQ(Of(kind), c.want) << c.name << " (" << v.encoding << ")";
+      // A listening sink changes nothing that is read, and hears the same
+      // in either encoding.
+      Heard heard;
+      CFishKind listened;
+      listened.ReadCharacter(path, codec, &heard);
+      EXPECT_EQ(Of(listened), c.want) << c.name << " (" << v.encoding << ", with a sink)";
+      EXPECT_EQ(heard.lines.empty(), c.clean) << c.name << " (" << v.encoding << ")\n"
+                                              << testing::PrintToString(heard.lines);
+      if (&v != variants) {
+        EXPECT_EQ(heard.lines, heardBefore) << c.name;
+      }
+      heardBefore = heard.lines;
     }
   }
 }
@@ -173,12 +198,30 @@ TEST(ReadCharacter, NameFoundInAnyCaseAndMissingFileGivesDefaults) {
   EXPECT_EQ(Of(kind), Character{});
 }
 
+TEST(ReadCharacter, SinkHearsUnderTheNameOnDisk) {
+  posix::IconvTextCodec codec;
+  test::ScratchDir dir;
+  dir.Write("Neon.rwc", std::string(kHead) + Lines({"[MOV DATA]", "70", "2", "1", "Uper", "5", "20", "0", "6",
+                                                    "Normal"}));
+  Heard heard;
+  CFishKind kind;
+  kind.ReadCharacter(dir.File("NEON.RWC"), codec, &heard);
+  EXPECT_EQ(heard.file, dir.File("Neon.rwc"));
+  EXPECT_EQ(heard.lines, (std::vector<std::string>{
+                             "6: unknown zone word \"Uper\" (did you mean \"Upper\"?); the kind has no zone "
+                             "preference"}));
+  heard.lines.clear();
+  kind.ReadCharacter(dir.File("gone.rwc"), codec, &heard);
+  EXPECT_EQ(heard.lines,
+            (std::vector<std::string>{"0: character file not found; the kind keeps the default character"}));
+}
+
 TEST(ReadCharacter, LongLineIsReadAsSeveralLines) {
   posix::IconvTextCodec codec;
   test::ScratchDir dir;
-  // The line buffer of the tank readers takes 255 bytes: "4" ends the first
+  // The line buffer of the tank readers takes 254 bytes: "4" ends the first
   // piece and "2" is read as a line of its own.
-  const std::string longRest = std::string(254, ' ') + "42";
+  const std::string longRest = std::string(253, ' ') + "42";
   const std::string path = dir.Write(
       "k.rwc", std::string(kHead) + Lines({"[MOV EXTRA DATA]", longRest, "DATA END"}));
   CFishKind kind;

@@ -65,21 +65,35 @@ TEST_F(TankFileTest, EndsWithoutNewlineOrAtCtrlZ) {
 }
 
 TEST_F(TankFileTest, LongLinesArriveInPieces) {
-  const std::string fits(kTankLineBytes, 'a');
-  const std::string longer(kTankLineBytes + 6, 'b');
+  // The buffer takes 254 bytes with the line end: 253 bytes and their line
+  // end fit; a 254-byte line leaves its line end as an extra empty line; a
+  // 255-byte line arrives as 254 bytes and then 1.
+  const std::string fits(kTankLineBytes - 1, 'a');
+  const std::string full(kTankLineBytes, 'b');
+  const std::string longer(kTankLineBytes + 1, 'c');
+  const std::string lastLine(kTankLineBytes, 'd');  // no line end follows
   Problems problems;
   CTankFile f(codec, &problems);
-  ASSERT_TRUE(f.Open(dir.Write("a.rwd", Lines({fits, longer, "end"}))));
-  EXPECT_EQ(f.Next(), fits);
-  EXPECT_EQ(f.Line(), 1);
-  EXPECT_EQ(f.Next(), std::string(kTankLineSize - 1, 'b'));
-  EXPECT_EQ(f.Line(), 2);
-  EXPECT_EQ(f.Next(), std::string(longer.size() - (kTankLineSize - 1), 'b'));
-  EXPECT_EQ(f.Line(), 2);
-  EXPECT_EQ(f.Next(), "end");
-  EXPECT_EQ(f.Line(), 3);
-  ASSERT_EQ(problems.lines.size(), 1u);
+  ASSERT_TRUE(f.Open(dir.Write("a.rwd", Lines({fits, full, longer, "end"}) + lastLine)));
+  const std::vector<std::pair<std::string, int>> want = {
+      {fits, 1}, {full, 2}, {"", 2}, {std::string(254, 'c'), 3}, {"c", 3}, {"end", 4}, {lastLine, 5}};
+  for (const auto& [text, line] : want) {
+    EXPECT_EQ(f.Next(), text);
+    EXPECT_EQ(f.Line(), line) << text.substr(0, 5);
+  }
+  EXPECT_FALSE(f.AtEnd());
+  EXPECT_EQ(f.Next(), "");
+  EXPECT_TRUE(f.AtEnd());
+  ASSERT_EQ(problems.lines.size(), 2u);
   EXPECT_EQ(problems.lines[0].substr(0, 3), "2: ");
+  EXPECT_NE(problems.lines[0].find("extra empty line"), std::string::npos) << problems.lines[0];
+  EXPECT_EQ(problems.lines[1], "3: line of 255 bytes is cut into 2 pieces of at most 254 bytes, each read as a "
+                               "line of its own");
+
+  // Without a sink the pieces are the same.
+  CTankFile quiet(codec);
+  ASSERT_TRUE(quiet.Open(dir / "a.rwd"));
+  for (const auto& piece : want) EXPECT_EQ(quiet.Next(), piece.first);
 }
 
 TEST_F(TankFileTest, SectionSearchIsForwardOnly) {

@@ -26,7 +26,7 @@ class TankToolTest : public ::testing::Test {
       if (y >= 10) return 0xffffffu;
       return x < 20 ? 0xff8000u : 0u;
     }));
-    dir.Write("neon.rwc", "YM's Screen Saver Reefwick Character\n[MOV DATA]\n100\n4\n2\nUpper\n");
+    dir.Write("neon.rwc", "YM's Screen Saver Reefwick Character\n[MOV DATA]\n100\n4\n2\nUpper\n5\n20\n0\n6\nNormal\n");
     dir.Write("esa.bmp", tanktest::SolidBmp(8, 4, 0x806020));
     dir.Write("rock.bmp", tanktest::SolidBmp(30, 20, 0x808080));
     dir.Write("rockm.bmp", tanktest::SolidBmp(30, 20, 0));
@@ -111,6 +111,92 @@ TEST_F(TankToolTest, CheckListsWhatTheLoaderDrops) {
   }
   // Nothing else: every reported line is one of these five.
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 5) << r.out;
+}
+
+// What check says about a kind's character file, as file:line: message.
+TEST_F(TankToolTest, CheckListsCharacterFileProblems) {
+  const std::string H = "YM's Screen Saver Reefwick Character";
+  const std::string full[] = {"[MOV DATA]", "100", "4", "2", "Upper", "5", "20", "0", "6", "Normal"};
+  auto With = [&](int at, std::string line) {  // the full file with value line `at` (1-9) replaced
+    std::vector<std::string> v(std::begin(full), std::end(full));
+    v[static_cast<std::size_t>(at)] = std::move(line);
+    return v;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;  // after the header, unless the case gives its own
+    std::vector<std::string> want;   // "line: message"
+    bool ownHeader = false;
+  };
+  const std::string longLine = "上下が好き" + std::string(260, ' ') + "!";
+  const std::vector<Case> cases = {
+      {"a clean file", {std::begin(full), std::end(full)}, {}},
+      {"wrong header",
+       {"; a character", "YM's Screen Saver Reefwick", "[MOV DATA]", "100"},
+       {"2: the first line is not \"YM's Screen Saver Reefwick Character\" (letter case counts); "
+        "the kind keeps the default character"},
+       true},
+      {"zone word with a typo", With(4, "Uper"),
+       {"6: unknown zone word \"Uper\" (did you mean \"Upper\"?); the kind has no zone preference"}},
+      {"zone word in the wrong case", With(4, "dislike top"),
+       {"6: unknown zone word \"dislike top\" (letter case counts: \"Dislike Top\"); the kind has no zone "
+        "preference"}},
+      {"unknown zone word", With(4, "Sideways"),
+       {"6: unknown zone word \"Sideways\"; the kind has no zone preference (zone words: Dislike Bottom, "
+        "Upper, Dislike Top, Lower, Bottom, Top, Middle, 底が嫌い, 上が好き, 上が嫌い, 下が好き, 底が大好き, "
+        "上が大好き, 中層が好き)"}},
+      {"temper word with a typo", With(9, "Scard"),
+       {"11: unknown temper word \"Scard\" (did you mean \"Scared\"?); the kind is normal"}},
+      {"English friendly", With(9, "Friendly"),
+       {"11: temper word \"Friendly\" gives a normal kind: only \"人なつっこい\" is friendly"}},
+      {"missing DATA END", {"[MOV EXTRA DATA]", "前面ガラスにへばりつき", "[MOV DATA]", "100", "4", "2"},
+       {"4: [MOV DATA] stands inside [MOV EXTRA DATA] (a \"DATA END\" line must end that first); it is read as "
+        "a rest chance of 0",
+        "2: [MOV EXTRA DATA] has no \"DATA END\" line: it runs to the end of the file, so turn odds, speeds "
+        "and zone read as 0 and the rest keep their defaults"}},
+      {"[MOV DATA] before the extra section",
+       {"[MOV DATA]", "100", "4", "2", "Upper", "[MOV EXTRA DATA]", "10", "DATA END"},
+       {"2: [MOV DATA] is not read: the search for it starts after the DATA END of [MOV EXTRA DATA], and the "
+        "nine values are read from there"}},
+      {"no [MOV DATA]", {"100", "4", "2", "Upper", "5", "20", "0", "6", "Normal"},
+       {"0: no [MOV DATA] section; the nine values are read from the lines after the header"}},
+      {"values that fall back",
+       {"[MOV DATA]", "100", "", "fast", "Upper", "4.5"},
+       {"4: empty speed X line reads as 0", "5: speed Y \"fast\" is not a number; read as 0",
+        "7: spurt \"4.5\" reads as 4 (only a whole decimal number is read)",
+        "7: [MOV DATA] ends after 5 of 9 lines; food range, school odds, school distance and temper keep "
+        "their defaults (20, 0, 6, normal)"}},
+      {"short file", {"[MOV DATA]", "100", "4"},
+       {"4: [MOV DATA] ends after 2 of 9 lines; speed Y and zone read as 0; spurt, food range, school odds, "
+        "school distance and temper keep their defaults (5, 20, 0, 6, normal)"}},
+      {"extra lines that are none of the known ones",
+       {"[MOV EXTRA DATA]", "前面ガラスにへばりつき!", "", "12%", "DATA END", "[MOV DATA]", "100", "4", "2",
+        "Upper", "5", "20", "0", "6", "Normal"},
+       {"3: line \"前面ガラスにへばりつき!\" (did you mean \"前面ガラスにへばりつき\"?) is not "
+        "前面ガラスにへばりつき, a 上に動く範囲= or 上下 line, or a number; it sets the rest chance to 0",
+        "4: empty line in [MOV EXTRA DATA] sets the rest chance to 0",
+        "5: rest chance \"12%\" reads as 12 (only a whole decimal number is read)"}},
+      {"a line past the buffer",
+       {"[MOV EXTRA DATA]", longLine, "DATA END", "[MOV DATA]", "100", "4", "2", "Upper", "5", "20", "0", "6",
+        "Normal"},
+       {"3: line of 276 bytes is cut into 2 pieces of at most 254 bytes, each read as a line of its own",
+        "3: line \"!\" is not 前面ガラスにへばりつき, a 上に動く範囲= or 上下 line, or a number; it sets the "
+        "rest chance to 0"}},
+  };
+  dir.Write("k.bmp", tanktest::Bmp24(40, 20, [](int, int y) { return y >= 10 ? 0xffffffu : 0x00ff00u; }));
+  const std::string one = dir.Write("one.rwd", Lines({"YM's Screen Saver Reefwick", "[FISH]", "k,K,1,1", "DATA END"}));
+  const std::string rwc = dir / "k.rwc";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = c.ownHeader ? "" : H + "\n";
+    for (const std::string& l : c.lines) text += l + "\n";
+    dir.Write("k.rwc", text);
+    const ToolRun r = Tool({"check", one});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string want;
+    for (const std::string& w : c.want) want += rwc + ":" + w + "\n";
+    EXPECT_EQ(r.out, want);
+  }
 }
 
 TEST_F(TankToolTest, TankThatDoesNotLoad) {

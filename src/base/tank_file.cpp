@@ -1,10 +1,11 @@
-// The line reader shared by the tank readers: base's data-line and section
-// rules, an end-of-file answer that an empty line cannot fake, and line
-// numbers for whoever asks what was dropped.
+// The line reader shared by the tank readers (data, character and random
+// list files): the data-line and section rules, an end-of-file answer that
+// an empty line cannot fake, and line numbers for whoever asks what was
+// dropped.
 #include <algorithm>
 #include <cstdio>
 
-#include "scene/scene.h"
+#include "base/base.h"
 
 namespace rw {
 
@@ -24,31 +25,50 @@ bool CTankFile::Open(std::string_view path) {
   Close();
   m_strPath = std::string(path);
   if (!m_file.Open(path)) return false;
-  if (m_pDiag == nullptr) return true;
+  if (m_pDiag != nullptr) IndexLines();
+  return true;
+}
 
-  // Index the line starts once; report over-long lines while at it.
-  std::FILE* f = m_file.file();
+// Reads the file once with the readers' own line read, noting where lines
+// start and reporting every line the buffer cuts into pieces; then goes
+// back to the start.
+void CTankFile::IndexLines() {
   m_lineStarts.push_back(0);
-  long pos = 0;
-  long lineLen = 0;
-  int c;
-  while ((c = std::getc(f)) != EOF && pos < kMaxIndexedBytes) {
-    ++pos;
-    if (c == '\n') {
-      m_lineStarts.push_back(pos);
-      lineLen = 0;
-    } else if (c != '\r') {
-      ++lineLen;
-      if (lineLen == kTankLineBytes + 1) {
-        Report(static_cast<int>(m_lineStarts.size()),
-               "line longer than " + std::to_string(kTankLineBytes) +
-                   " bytes; the rest is read as further lines");
+  std::string piece;
+  int pieces = 0;     // of the current line so far
+  long lineBytes = 0;  // its bytes before the line end
+  auto endLine = [&] {
+    if (pieces > 1) {
+      const int line = static_cast<int>(m_lineStarts.size());
+      if (lineBytes == kTankLineBytes && pieces == 2) {
+        Report(line, "line of " + std::to_string(kTankLineBytes) +
+                         " bytes: its line end no longer fits the line buffer and reads as an extra "
+                         "empty line (" + std::to_string(kTankLineBytes - 1) +
+                         " bytes fit with the line end)");
+      } else {
+        Report(line, "line of " + std::to_string(lineBytes) + " bytes is cut into " +
+                         std::to_string(pieces) + " pieces of at most " + std::to_string(kTankLineBytes) +
+                         " bytes, each read as a line of its own");
       }
     }
+    pieces = 0;
+    lineBytes = 0;
+  };
+  while (m_file.ReadLine(piece, kTankLineBuffer)) {
+    ++pieces;
+    const bool ends = piece.back() == '\n';
+    lineBytes += static_cast<long>(piece.size()) - (ends ? 1 : 0);
+    if (ends) {
+      endLine();
+      m_lineStarts.push_back(m_file.Tell());
+    }
+    if (m_file.Tell() > kMaxIndexedBytes) {
+      m_lineStarts.clear();  // too large to number
+      break;
+    }
   }
-  if (pos >= kMaxIndexedBytes) m_lineStarts.clear();  // too large to number
+  if (!m_lineStarts.empty()) endLine();
   m_file.Seek(0);
-  return true;
 }
 
 void CTankFile::Close() {
@@ -85,7 +105,7 @@ std::string CTankFile::Next() {
     m_bEnd = true;
     return {};
   }
-  std::string line = ReadDataLine(m_file, kTankLineSize, m_codec);
+  std::string line = ReadDataLine(m_file, kTankLineBuffer, m_codec);
   if (line.empty() && NothingLeft()) m_bEnd = true;
   if (m_pDiag != nullptr) m_nLine = LineAt(m_file.Tell());
   return line;
@@ -93,7 +113,7 @@ std::string CTankFile::Next() {
 
 bool CTankFile::Find(std::string_view tag) {
   if (!m_file.IsOpen()) return false;
-  const bool found = FindSection(tag, m_file, kTankLineSize, m_codec);
+  const bool found = FindSection(tag, m_file, kTankLineBuffer, m_codec);
   if (found) {
     m_bEnd = false;
     if (m_pDiag != nullptr) m_nLine = LineAt(m_file.Tell());
@@ -106,7 +126,7 @@ int CTankFile::LineOfSection(std::string_view tag) {
   const long here = m_file.Tell();
   const bool end = m_bEnd;
   int line = 0;
-  if (m_file.Seek(0) && FindSection(tag, m_file, kTankLineSize, m_codec)) {
+  if (m_file.Seek(0) && FindSection(tag, m_file, kTankLineBuffer, m_codec)) {
     line = LineAt(m_file.Tell());
   }
   m_file.Seek(here);
