@@ -2,11 +2,21 @@
 // and the icon live here as well.
 #pragma once
 
+#include "platform/dialog.h"
+
 namespace rw {
 
 // ---- string table ----------------------------------------------------------
 // The text of string resource id as UTF-8, or nullptr when the table has no
 // such string. The texts are static and never change.
 const char* FindResString(int id);
+
+// ---- dialogs -----------------------------------------------------------------
+inline constexpr int kIddPasswordChange = 134;  // change of the saver password
+inline constexpr int kIddPassword = 135;        // the saver's password question
+
+// The template of dialog resource id, or nullptr when there is none. The
+// templates are built once and never change.
+const platform::DialogTemplate* FindDialogTemplate(int id);
 
 }  // namespace rw

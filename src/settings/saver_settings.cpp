@@ -203,9 +203,10 @@ void WriteLightHours(platform::SettingsStore& store, std::int32_t light_on, std:
   WriteIntValue(key.get(), Setting("LightOff").name, light_off);
 }
 
-void WritePassWord(platform::SettingsStore& store, std::string_view stored_form) {
+bool WritePassWord(platform::SettingsStore& store, std::string_view stored_form) {
   SettingsKeyPtr key = OpenSettingsKey(store, kSettingsKeyPath, kKeyWrite);
-  WriteStringValue(key.get(), Setting("PassWord").name, stored_form);
+  if (key == nullptr) return false;
+  return key->Set(Setting("PassWord").name, stored_form);
 }
 
 int ReadPreviewOffScreenProperty(platform::SettingsStore& store) {

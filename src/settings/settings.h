@@ -13,6 +13,10 @@
 #include <string_view>
 
 #include "platform/platform.h"
+// The system's dialog base, the saver password's stored form and its dialogs.
+#include "settings/dialog_base.h"
+#include "settings/password.h"
+#include "settings/password_dlg.h"
 
 namespace rw {
 
@@ -223,7 +227,9 @@ std::string ResolveDataFile(std::string_view name, const platform::Files& files)
 // at start-up in preview mode.
 void WriteDrawingTime(platform::SettingsStore& store, int on);
 void WriteLightHours(platform::SettingsStore& store, std::int32_t light_on, std::int32_t light_off);
-void WritePassWord(platform::SettingsStore& store, std::string_view stored_form);
+// false when the key could not be opened or the value was refused: the
+// password dialog must not claim a change it could not store.
+bool WritePassWord(platform::SettingsStore& store, std::string_view stored_form);
 int ReadPreviewOffScreenProperty(platform::SettingsStore& store);
 
 }  // namespace rw

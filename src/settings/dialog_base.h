@@ -1,0 +1,90 @@
+// The system's side of a modal dialog: a template from the resources, an
+// owner, the classic defaults for opening, OK and Cancel, and a small data
+// exchange between members and controls. Settings, password and the other
+// dialogs derive from CDialog.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace rw {
+
+// One direction of the exchange between a dialog's members and its controls:
+// save = controls into members (on OK), otherwise members into controls (when
+// the dialog opens).
+class CDataExchange {
+ public:
+  CDataExchange(platform::Dialog& dlg, bool save) : m_dlg(dlg), m_bSaveAndValidate(save) {}
+
+  platform::Dialog& dialog() const { return m_dlg; }
+  bool saving() const { return m_bSaveAndValidate; }
+  // A member failed its check: the focus goes to its control and the dialog
+  // stays open.
+  void Fail(int id);
+  bool failed() const { return m_bFailed; }
+
+ private:
+  platform::Dialog& m_dlg;
+  bool m_bSaveAndValidate;
+  bool m_bFailed = false;
+};
+
+// The text of an edit or label and a string member.
+void DDX_Text(CDataExchange& dx, int id, std::string& value);
+// A check box and a flag member (1 checked, 0 not).
+void DDX_Check(CDataExchange& dx, int id, std::int32_t& value);
+
+// DoModal when the dialog could not be run (no such template).
+inline constexpr int kDoModalFailed = -1;
+
+class CDialog : public platform::DialogEvents {
+ public:
+  // parent: the owner window, or none.
+  CDialog(platform::Host& host, int template_id, platform::WindowParent parent = {});
+  ~CDialog() override = default;
+  CDialog(const CDialog&) = delete;
+  CDialog& operator=(const CDialog&) = delete;
+
+  // Runs the dialog modally; the result it ended with (kIdOk, kIdCancel ...),
+  // or kDoModalFailed when the resources hold no such template.
+  virtual int DoModal();
+
+  int template_id() const { return m_nIDTemplate; }
+  platform::WindowParent parent() const { return m_parent; }
+  platform::Host& host() const { return m_host; }
+  // The template of the current or last run; nullptr before one.
+  const platform::DialogTemplate* dialog_template() const { return m_pTemplate; }
+
+  // Opening: members into controls; true lets the platform put the focus.
+  bool OnInitDialog(platform::Dialog& d) override;
+  // OK: controls into members, then end with kIdOk (unless a check failed).
+  void OnOK(platform::Dialog& d) override;
+  // Cancel: end with kIdCancel, members untouched.
+  void OnCancel(platform::Dialog& d) override;
+  // OnCommand, OnTimer, OnScroll, OnSysCommand, OnDestroy: the platform's
+  // defaults (nothing).
+
+ protected:
+  // Lists the exchanged members (DDX_Text ...). Nothing by default.
+  virtual void DoDataExchange(CDataExchange& dx);
+  // One exchange; false when a check failed.
+  bool UpdateData(platform::Dialog& d, bool save);
+  // Moves the focus to the control after the focused one in tab order
+  // (tab-stop controls of the template, wrapping around).
+  void NextDlgCtrl(platform::Dialog& d) const;
+  // A message box owned by the running dialog.
+  int MessageBox(platform::Dialog& d, const std::string& text, const std::string& caption,
+                 platform::MessageButtons buttons = platform::MessageButtons::Ok,
+                 platform::MessageIcon icon = platform::MessageIcon::None);
+
+ private:
+  platform::Host& m_host;
+  int m_nIDTemplate;
+  platform::WindowParent m_parent;
+  const platform::DialogTemplate* m_pTemplate = nullptr;
+};
+
+}  // namespace rw
