@@ -5,60 +5,35 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "aquarium/aquarium.h"
+#include "fuzz_support.h"
 #include "platform/headless/headless.h"
 #include "scene/scene.h"
 
 namespace {
 
-void Write(const std::filesystem::path& p, const std::string& bytes) {
-  std::ofstream f(p, std::ios::binary);
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-struct Counter final : rw::CTankDiagnostics {
-  void Report(const std::string&, int, const std::string&) override { ++n; }
-  int n = 0;
-};
-
-// The folder goes when the run ends.
-struct Folder {
-  std::filesystem::path path;
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
-
 const std::filesystem::path& ListFolder() {
-  static const Folder dir{[] {
-    std::filesystem::path d =
-        std::filesystem::temp_directory_path() / ("randomlist_fuzz_" + std::to_string(getpid()));
-    std::filesystem::create_directories(d);
+  static const rwfuzz::ProcessFolder dir("randomlist_fuzz", [](const std::filesystem::path& d) {
     const std::string tank = "YM's Screen Saver Reefwick\n[FISH]\nfish,t,1,1\nDATA END\n";
-    Write(d / "a.rwd", tank);
-    Write(d / "B.RWD", tank);
-    Write(d / "bad.rwd", "not a tank\n");
-    return d;
-  }()};
-  return dir.path;
+    rwfuzz::WriteFile(d / "a.rwd", tank);
+    rwfuzz::WriteFile(d / "B.RWD", tank);
+    rwfuzz::WriteFile(d / "bad.rwd", "not a tank\n");
+  });
+  return dir.path();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::filesystem::path list = ListFolder() / "random.rwd";
-  Write(list, std::string(reinterpret_cast<const char*>(data), size));
+  rwfuzz::WriteFile(list, rwfuzz::AsText(data, size));
 
   rw::headless::HeadlessHost host;
   rw::CRandom random;
   random.Seed(size);
-  Counter problems;
+  rwfuzz::CountingDiagnostics problems;
   for (rw::CTankDiagnostics* diag : {static_cast<rw::CTankDiagnostics*>(nullptr),
                                      static_cast<rw::CTankDiagnostics*>(&problems)}) {
     const std::string picked = rw::PickRandomDataFile(list.string(), random, host.codec(), diag);

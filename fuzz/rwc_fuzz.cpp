@@ -3,25 +3,14 @@
 // listening must not change what is read.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include <unistd.h>
-
 #include "fish/fish.h"
+#include "fuzz_support.h"
 #include "platform/posix/posix.h"
 
 namespace {
-
-// Every report must name a line of the file (or 0 for the whole file).
-struct Counter final : rw::CTankDiagnostics {
-  void Report(const std::string&, int line, const std::string& message) override {
-    if (line < 0 || message.empty()) std::abort();
-    ++n;
-  }
-  int n = 0;
-};
 
 std::string Fields(const rw::CFishKind& k) {
   std::string s;
@@ -37,24 +26,16 @@ std::string Fields(const rw::CFishKind& k) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const rw::posix::IconvTextCodec codec;
-  std::string path = "/tmp/rwc_fuzz_XXXXXX";
-  const int fd = mkstemp(path.data());
-  if (fd < 0) return 0;
-  std::FILE* f = fdopen(fd, "wb");
-  if (f == nullptr) {
-    close(fd);
-    unlink(path.c_str());
-    return 0;
-  }
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  static const rwfuzz::ProcessFolder dir("rwc_fuzz");
+  const std::string path = (dir.path() / "kind.rwc").string();
+  rwfuzz::WriteFile(path, rwfuzz::AsText(data, size));
 
   rw::CFishKind kind;
   kind.ReadCharacter(path, codec);
-  Counter problems;
+  // Every report must name a line of the file (or 0 for the whole file).
+  rwfuzz::CountingDiagnostics problems(/*checkReports=*/true);
   rw::CFishKind listened;
   listened.ReadCharacter(path, codec, &problems);
-  unlink(path.c_str());
 
   if (Fields(kind) != Fields(listened)) std::abort();
   if (kind.m_nZone < 0 || kind.m_nZone > 7) std::abort();

@@ -3,25 +3,14 @@
 // and clip must stay inside the surfaces.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
-
-#include <unistd.h>
+#include <string_view>
+#include <system_error>
 
 #include "fish/fish.h"
-
-namespace {
-
-bool WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
-  return true;
-}
-
-}  // namespace
+#include "fuzz_support.h"
 
 // Input: frame number (signed byte), scale selector, which of the up and
 // down files exist (bits 0 and 1), then the bitmap bytes used for each file.
@@ -34,20 +23,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   data += 3;
   size -= 3;
 
-  char dirTemplate[] = "/tmp/rw_sprites_fuzz_XXXXXX";
-  if (mkdtemp(dirTemplate) == nullptr) return 0;
-  const std::string dir = dirTemplate;
-  const std::string base = dir + "/fish";
-  WriteFile(base + ".bmp", data, size);
-  if (files & 1) WriteFile(base + "u.bmp", data, size);
-  if (files & 2) WriteFile(base + "d.bmp", data, size);
+  static const rwfuzz::ProcessFolder folder("sprites_fuzz");
+  const std::string base = (folder.path() / "fish").string();
+  const std::string_view bytes = rwfuzz::AsText(data, size);
+  rwfuzz::WriteFile(base + ".bmp", bytes);
+  if (files & 1) rwfuzz::WriteFile(base + "u.bmp", bytes);
+  if (files & 2) rwfuzz::WriteFile(base + "d.bmp", bytes);
 
   rw::CFishKind kind;
   const bool sheet = kind.LoadSprites(base, frames, scale, 64, 48);
-  unlink((base + ".bmp").c_str());
-  unlink((base + "u.bmp").c_str());
-  unlink((base + "d.bmp").c_str());
-  rmdir(dir.c_str());
+  for (const char* suffix : {".bmp", "u.bmp", "d.bmp"}) {
+    std::error_code ec;
+    std::filesystem::remove(base + suffix, ec);
+  }
   if (sheet != static_cast<bool>(kind.m_pSheetDC)) std::abort();
   if (sheet && kind.m_pSheetDC->width() * std::int64_t{kind.m_pSheetDC->height()} >
                    rw::kMaxSheetPixels) {

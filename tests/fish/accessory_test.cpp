@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "common/test_support.h"
 #include "fish/fish.h"
-#include "fish/support.h"
 
 namespace rw {
 namespace {

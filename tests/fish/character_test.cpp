@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "common/test_support.h"
 #include "fish/fish.h"
-#include "fish/support.h"
 #include "platform/posix/posix.h"
 
 namespace rw {
 namespace {
+
+using test::Lines;
 
 struct Character {
   int turnOdds = 150, speedX = 4, speedY = 3, zone = 0, spurt = 5, foodRange = 20,
@@ -35,12 +37,6 @@ Character Of(const CFishKind& k) {
 
 constexpr const char* kHead = "YM's Screen Saver Reefwick Character\n";
 
-std::string Lines(std::initializer_list<std::string> lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\n";
-  return s;
-}
-
 struct Case {
   const char* name;
   std::string text;
@@ -48,15 +44,7 @@ struct Case {
   bool clean = false;  // a file check has nothing to say about
 };
 
-// What a diagnostics sink heard, as "line: message".
-struct Heard final : CTankDiagnostics {
-  void Report(const std::string& f, int line, const std::string& message) override {
-    file = f;
-    lines.push_back(std::to_string(line) + ": " + message);
-  }
-  std::string file;
-  std::vector<std::string> lines;
-};
+using Heard = test::HeardReports;
 
 std::vector<Case> Cases() {
   const std::string H = kHead;

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "common/test_support.h"
 #include "fish/fish.h"
-#include "fish/support.h"
 
 namespace rw {
 namespace {

@@ -11,10 +11,10 @@
 #include <memory>
 #include <new>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "common/test_support.h"
 #include "render/render.h"
 
 // The largest nothrow array allocation since the last reset: CDIB allocates
@@ -493,20 +493,11 @@ TEST(CdibRead, NoFileFails) {
 
 class CdibLoad : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("reefwick-dib-" + std::to_string(std::random_device{}()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Write(const std::string& name, const Bytes& bytes) {
-    const std::string path = (dir_ / name).string();
-    File f(std::fopen(path.c_str(), "wb"));
-    if (f && !bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f.get());
-    return path;
+    return scratch_.Write(name, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   }
-  std::filesystem::path dir_;
+  test::ScratchDir scratch_{"reefwick-dib"};
+  const std::filesystem::path& dir_ = scratch_.path();
 };
 
 TEST_F(CdibLoad, FindsTheFileWithoutRegardToCase) {

@@ -19,13 +19,7 @@ class PassCodec final : public platform::TextCodec {
   std::string Utf8ToCp932(std::string_view u) const override { return std::string(u); }
 };
 
-struct Problems final : CTankDiagnostics {
-  void Report(const std::string& file, int line, const std::string& message) override {
-    (void)file;
-    lines.push_back(std::to_string(line) + ": " + message);
-  }
-  std::vector<std::string> lines;
-};
+using Problems = test::HeardReports;
 
 class TankFileTest : public ::testing::Test {
  protected:

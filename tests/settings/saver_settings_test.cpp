@@ -4,18 +4,16 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "common/test_support.h"
 #include "fake_store.h"
 #include "settings/settings.h"
 
 namespace rw {
 namespace {
 
-namespace fs = std::filesystem;
 using test::FixedFiles;
 using test::RecordingStore;
 
@@ -192,22 +190,13 @@ TEST(ReadSettings, EightBitCountsKeepTheLowBitsWithinTheTank) {
 class DataFilePath : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("rw_datafile_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "cur" / "fish");
-    fs::create_directories(root_ / "tanks");
-    Touch(root_ / "tanks" / "tetra.rwd");
-    Touch(root_ / "tanks" / "both.rwd");
-    Touch(root_ / "cur" / "both.rwd");
-    Touch(root_ / "cur" / "fish" / "a.rwd");
+    for (const char* file : {"tanks/tetra.rwd", "tanks/both.rwd", "cur/both.rwd", "cur/fish/a.rwd"}) {
+      root_.Write(file, "x");
+    }
   }
-  void TearDown() override { fs::remove_all(root_); }
-  static void Touch(const fs::path& p) { std::ofstream(p) << "x"; }
-  std::string cur() const { return (root_ / "cur").string(); }
-  std::string tanks() const { return (root_ / "tanks").string(); }
-  fs::path root_;
+  std::string cur() const { return root_.File("cur"); }
+  std::string tanks() const { return root_.File("tanks"); }
+  test::ScratchDir root_{"rw_datafile"};
 };
 
 TEST_F(DataFilePath, RelativeNamesAreFoundHereFirstThenInTheTankFolder) {

@@ -2,7 +2,6 @@
 // every access and replaces it atomically.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/test_support.h"
 #include "fake_store.h"
 #include "platform/posix/settings_file.h"
 #include "settings/settings.h"
@@ -124,15 +124,6 @@ TEST(SettingsText, SetReplacesInPlaceOrAddsWhereItBelongs) {
 // ---- the store -----------------------------------------------------------------
 class SettingsFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("rw_settings_" + std::to_string(::getpid()) + "_" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    path_ = (dir_ / "config" / "reefwick" / "settings.ini").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string FileText() const {
     std::ifstream in(path_, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -159,8 +150,9 @@ class SettingsFile : public ::testing::Test {
     ASSERT_TRUE(key->Set(name, value));
   }
 
-  fs::path dir_;
-  std::string path_;
+  test::ScratchDir scratch_{"rw_settings"};
+  const fs::path& dir_ = scratch_.path();
+  std::string path_ = (dir_ / "config" / "reefwick" / "settings.ini").string();
 };
 
 TEST_F(SettingsFile, MissingFileHasNoValuesAndReadingCreatesNothing) {

@@ -1,0 +1,207 @@
+// What the room tests share: a scratch folder, files and bitmaps written byte
+// by byte, stand-ins for the host's clock and text codec, and a diagnostics
+// sink that keeps what it heard.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/base.h"
+#include "gfx/gfx.h"
+#include "platform/platform.h"
+
+namespace rw::test {
+
+// ---- files ---------------------------------------------------------------------
+// A fresh folder under the system's temporary folder, removed afterwards.
+class ScratchDir {
+ public:
+  explicit ScratchDir(std::string_view prefix = "rw-test") {
+    std::random_device rd;
+    const auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+      path_ = base / (std::string(prefix) + "-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+      if (std::filesystem::create_directory(path_)) break;
+    }
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string str() const { return path_.string(); }
+  std::string File(std::string_view rel) const { return (path_ / rel).string(); }
+
+  // Writes bytes exactly as given to a file below the folder (its folders
+  // made as needed) and gives the file's path.
+  std::string Write(std::string_view rel, std::string_view bytes) const {
+    const auto p = path_ / rel;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return p.string();
+  }
+  std::string MakeDir(std::string_view rel) const {
+    std::filesystem::create_directories(path_ / rel);
+    return (path_ / rel).string();
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Lines joined with "\n" (and one after the last).
+inline std::string Lines(std::initializer_list<std::string_view> lines) {
+  std::string s;
+  for (std::string_view l : lines) {
+    s.append(l);
+    s += '\n';
+  }
+  return s;
+}
+
+// ---- bitmap files ----------------------------------------------------------------
+using PixelFn = std::function<gfx::Pixel(int x, int y)>;  // 0x00RRGGBB, y from the top
+
+inline void Put16(std::string& s, std::uint32_t v) {
+  s += static_cast<char>(v & 0xff);
+  s += static_cast<char>((v >> 8) & 0xff);
+}
+inline void Put32(std::string& s, std::uint32_t v) {
+  Put16(s, v & 0xffff);
+  Put16(s, v >> 16);
+}
+
+// File header + 40-byte information header.
+inline std::string BmpHeaders(std::int32_t w, std::int32_t h, int bits, std::uint32_t tableBytes,
+                              std::uint32_t pixelBytes) {
+  std::string s = "BM";
+  const std::uint32_t offset = 14 + 40 + tableBytes;
+  Put32(s, offset + pixelBytes);
+  Put32(s, 0);
+  Put32(s, offset);
+  Put32(s, 40);
+  Put32(s, static_cast<std::uint32_t>(w));
+  Put32(s, static_cast<std::uint32_t>(h));
+  Put16(s, 1);
+  Put16(s, static_cast<std::uint32_t>(bits));
+  for (int i = 0; i < 6; ++i) Put32(s, 0);
+  return s;
+}
+
+// A 24-bit bottom-up bitmap (top-down when topDown is set).
+inline std::string Bmp24(int w, int h, const PixelFn& pixel, bool topDown = false) {
+  const std::uint32_t stride = (static_cast<std::uint32_t>(w) * 3 + 3) / 4 * 4;
+  std::string s = BmpHeaders(w, topDown ? -h : h, 24, 0, stride * static_cast<std::uint32_t>(h));
+  for (int r = 0; r < h; ++r) {
+    const int y = topDown ? r : h - 1 - r;
+    std::string row;
+    for (int x = 0; x < w; ++x) {
+      const gfx::Pixel p = pixel(x, y);
+      row += static_cast<char>(p & 0xff);
+      row += static_cast<char>((p >> 8) & 0xff);
+      row += static_cast<char>((p >> 16) & 0xff);
+    }
+    row.resize(stride, '\0');
+    s += row;
+  }
+  return s;
+}
+
+inline std::string SolidBmp(int w, int h, gfx::Pixel colour) {
+  return Bmp24(w, h, [colour](int, int) { return colour; });
+}
+
+// A 1-bit bitmap (black and white) of one colour: large pictures in small files.
+inline std::string Bmp1(int w, int h, bool white = false) {
+  const std::uint32_t stride = (static_cast<std::uint32_t>(w) + 31) / 32 * 4;
+  const std::uint32_t bits = stride * static_cast<std::uint32_t>(h);
+  std::string s = BmpHeaders(w, h, 1, 8, bits);
+  Put32(s, 0);           // black
+  Put32(s, 0x00ffffff);  // white
+  s.append(bits, white ? '\xff' : '\0');
+  return s;
+}
+
+// A header claiming a w x h 24-bit picture, with only a few pixel bytes.
+inline std::string ClaimingBmp(int w, int h) {
+  std::string s = SolidBmp(2, 2, 0xffffff);
+  const std::uint32_t uw = static_cast<std::uint32_t>(w), uh = static_cast<std::uint32_t>(h);
+  for (int i = 0; i < 4; ++i) {
+    s[18 + i] = static_cast<char>((uw >> (8 * i)) & 0xff);
+    s[22 + i] = static_cast<char>((uh >> (8 * i)) & 0xff);
+  }
+  return s;
+}
+
+// The bitmap as it lies in memory after reading: header and table, bits.
+inline gfx::DibView ViewOf(const std::string& bmp) {
+  const auto* p = reinterpret_cast<const std::uint8_t*>(bmp.data());
+  const std::uint32_t offset = p[10] | (p[11] << 8) | (p[12] << 16) | (std::uint32_t{p[13]} << 24);
+  return {p + 14, offset - 14, p + offset, bmp.size() - offset};
+}
+
+// ---- host stand-ins --------------------------------------------------------------
+class FakeClock : public platform::Clock {
+ public:
+  std::uint32_t TickMs() const override { return 0; }
+  std::int64_t UnixSeconds() const override { return seconds; }
+  platform::LocalTime Now() const override { return now; }
+
+  std::int64_t seconds = 0;
+  platform::LocalTime now;
+};
+
+// Knows a few Shift-JIS sequences; every other byte becomes U+FFFD.
+class FakeCodec : public platform::TextCodec {
+ public:
+  std::string Cp932ToUtf8(std::string_view bytes) const override {
+    ++calls;
+    static const std::map<std::string, std::string> kKnown = {
+        {"\x8b\x9b", "魚"}, {"\x82\xa0", "あ"}, {"\x83\x5c", "ソ"}};
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size();) {
+      if (i + 1 < bytes.size()) {
+        auto it = kKnown.find(std::string(bytes.substr(i, 2)));
+        if (it != kKnown.end()) {
+          out += it->second;
+          i += 2;
+          continue;
+        }
+      }
+      if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+        out += bytes[i];
+      } else {
+        out += "\xef\xbf\xbd";
+      }
+      ++i;
+    }
+    return out;
+  }
+  std::string Utf8ToCp932(std::string_view utf8) const override { return std::string(utf8); }
+
+  mutable int calls = 0;
+};
+
+// What a diagnostics sink heard: the file of the last report, and every
+// report as "line: message".
+struct HeardReports final : CTankDiagnostics {
+  void Report(const std::string& f, int line, const std::string& message) override {
+    file = f;
+    lines.push_back(std::to_string(line) + ": " + message);
+  }
+  std::string file;
+  std::vector<std::string> lines;
+};
+
+}  // namespace rw::test
