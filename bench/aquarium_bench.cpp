@@ -1,7 +1,14 @@
-// The scene load: everything a tank needs is prepared here (sprite sheets,
-// the still background with sand and accessories, sway work surfaces), so
-// frames only copy. A busy tank: 6 kinds of 3 sprite files each, 20
-// accessories of which 6 sway, sand, a stretched background picture.
+// The scene load and the frame. Everything a tank needs is prepared by the
+// load (sprite sheets, the still background with sand and accessories, sway
+// work surfaces), so frames only copy. A busy tank: 50 fish of 6 kinds of 3
+// sprite files each, 100 bubbles, 20 accessories of which 6 sway, sand, a
+// stretched background picture.
+//
+// A frame's cost should follow what moves, not the screen: ComposeFrame at
+// 1080p and 2160p against FullFrameCopy/1080p, the copy of one whole frame.
+// Counters: allocs/frame (heap allocations in the loop, per frame),
+// px/frame (pixels copied to the window per frame) and s/px (time per such
+// pixel).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "alloc_count.h"
 #include "aquarium/aquarium.h"
 #include "platform/headless/headless.h"
 
@@ -97,18 +105,36 @@ struct BusyTank {
   }
 };
 
-void BM_LoadScene(benchmark::State& state) {
+const BusyTank& Tank() {
   static const BusyTank tank;
-  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-  rw::headless::HeadlessHost host;
+  return tank;
+}
+
+// A full-screen tank of w x h on the busy tank's files, created (not loaded).
+std::unique_ptr<rw::CAquaWnd> MakeTank(rw::headless::HeadlessHost& host, int w, int h) {
   host.windows().SetScreenSize({w, h});
-  host.memory_store().Put(rw::kSettingsKeyPath, "DataFile", (tank.dir / "busy.rwd").string());
-  host.memory_store().Put(rw::kSettingsKeyPath, "YureruMizukusa", "1");
-  host.memory_store().Put(rw::kSettingsKeyPath, "Perspective", "1");
+  auto put = [&](const char* name, const std::string& value) {
+    host.memory_store().Put(rw::kSettingsKeyPath, name, value);
+  };
+  put("DataFile", (Tank().dir / "busy.rwd").string());
+  put("YureruMizukusa", "1");
+  put("Perspective", "1");
+  put("BubbleNo", "100");
+  put("Airation", "1");
+  put("Overlap1", "1");
+  put("Overlap2", "1");
   auto wnd = std::make_unique<rw::CAquaWnd>(host, false);
+  wnd->random().Seed(12345);
   rw::platform::WindowSpec ws;
   ws.rect = {0, 0, w, h};
-  if (!wnd->Create(ws)) {
+  if (!wnd->Create(ws)) return nullptr;
+  return wnd;
+}
+
+void LoadScene(benchmark::State& state, int w, int h) {
+  rw::headless::HeadlessHost host;
+  auto wnd = MakeTank(host, w, h);
+  if (!wnd) {
     state.SkipWithError("no window");
     return;
   }
@@ -121,6 +147,56 @@ void BM_LoadScene(benchmark::State& state) {
   state.counters["swaying"] = sway;
   state.counters["fish"] = wnd->m_nFishCount;
 }
-BENCHMARK(BM_LoadScene)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadScene, 1080p, 1920, 1080)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadScene, 2160p, 3840, 2160)->Unit(benchmark::kMillisecond);
+
+// One frame step of the loaded busy tank, as timer 1 runs it, with the
+// copies to the window (and the host's presenting of them).
+void ComposeFrame(benchmark::State& state, int w, int h) {
+  rw::headless::HeadlessHost host;
+  auto wnd = MakeTank(host, w, h);
+  if (!wnd || !wnd->LoadScene()) {
+    state.SkipWithError("no tank");
+    return;
+  }
+  host.RunUntilIdle();
+  rw::platform::Window& window = *wnd->window();
+  rw::headless::HeadlessWindow& hw = *host.windows().Of(window);
+  // The timer is driven by hand here.
+  window.KillTimer(rw::kTimerFrame);
+  // Let the tank settle: fish spread out, every weed has swayed, buffers
+  // have grown to what a frame needs.
+  for (int i = 0; i < 300; ++i) {
+    wnd->OnTimer(window, rw::kTimerFrame);
+    hw.ClearDirty();
+  }
+  std::uint64_t pixels = 0;
+  const std::uint64_t allocsBefore = rwbench::AllocationCount();
+  for (auto _ : state) {
+    wnd->OnTimer(window, rw::kTimerFrame);
+    for (const rw::platform::Rect& r : hw.dirty()) pixels += static_cast<std::uint64_t>(r.w) * r.h;
+    hw.ClearDirty();
+  }
+  const double allocs = static_cast<double>(rwbench::AllocationCount() - allocsBefore);
+  state.counters["allocs/frame"] = benchmark::Counter(allocs, benchmark::Counter::kAvgIterations);
+  state.counters["px/frame"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+  state.counters["s/px"] = benchmark::Counter(static_cast<double>(pixels),
+                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["fish"] = wnd->m_nFishCount;
+}
+BENCHMARK_CAPTURE(ComposeFrame, 1080p, 1920, 1080)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ComposeFrame, 2160p, 3840, 2160)->Unit(benchmark::kMicrosecond);
+
+// The yardstick: one whole 1920 x 1080 frame surface copied.
+void FullFrameCopy(benchmark::State& state, int w, int h) {
+  rw::gfx::Surface frame(w, h, 0x123456), window(w, h);
+  for (auto _ : state) {
+    rw::gfx::Blit(window, 0, 0, w, h, frame, 0, 0, rw::gfx::Rop::Copy);
+    benchmark::DoNotOptimize(window.row(h / 2)[w / 2]);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * w * h * 4);
+}
+BENCHMARK_CAPTURE(FullFrameCopy, 1080p, 1920, 1080)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The aquarium window: construction, its host window and surfaces, and the
 // scene load that empties the tank and fills it again.
 #include "aquarium/aquarium.h"
-#include "aquarium/character_bridge.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,8 +24,12 @@ bool SurfaceSizeOk(std::int64_t w, std::int64_t h) {
 
 }  // namespace
 
-CAquaWnd::CAquaWnd(platform::Host& host, bool bAutoDelete)
-    : m_bAutoDelete(bAutoDelete), m_host(host) {
+CAquaWnd::CAquaWnd(platform::Host& host, bool bAutoDelete, CAquaProgram* program)
+    : m_bAutoDelete(bAutoDelete), m_host(host), m_pProgram(program) {
+  if (m_pProgram == nullptr) {
+    m_pOwnProgram = std::make_unique<CAquaProgram>();
+    m_pProgram = m_pOwnProgram.get();
+  }
   SeedRandom(m_random, host.clock());
   ReadSettings(*this, host.store(), host.files());
   TakeSceneSettings();
@@ -110,6 +113,7 @@ bool CAquaWnd::Create(const platform::WindowSpec& ws) {
   }
   m_pWindow = m_host.windows().CreateWindow(made, *this);
   if (m_pWindow == nullptr) return false;
+  m_ptOrigin = {made.rect.x, made.rect.y};
   if (m_dScale == 1.0) HideMouseCursor();
   return true;
 }
@@ -135,6 +139,7 @@ void CAquaWnd::ReleaseScene() {
   for (auto& p : m_pAccessory) p.reset();
   for (auto& p : m_pAccImage) p.reset();
   for (auto& p : m_pAccMask) p.reset();
+  for (auto& r : m_repair) r = {};
 }
 
 void CAquaWnd::BuildBackground(int w, int h) {
@@ -147,6 +152,7 @@ void CAquaWnd::PlaceAccessories(int w, int h) {
       rw::PlaceAccessories(*m_pBackDC, w, h, StillTankScene(), m_pAccessory, m_pAccImage, m_pAccMask);
   m_nSwimWidth = area.m_nSwimWidth;
   m_nSwimHeight = area.m_nSwimHeight;
+  PrepareAccessoryRepairs();
 }
 
 void CAquaWnd::DrawMissingDataNotice(int w, int h) {
@@ -167,7 +173,15 @@ void CAquaWnd::LoadKinds() {
     if (m_strKindPath[i].empty()) break;
     auto kind = std::make_unique<CFishKind>();
     const std::string rwc = m_strKindPath[i] + ".rwc";
-    ReadKindCharacter(*kind, rwc, m_host.codec(), m_pDiagnostics);
+    // The data file's reader told of a missing character file at the kind's
+    // line; a file two kinds share is told about once.
+    CTankDiagnostics* diag = m_pDiagnostics;
+    if (diag != nullptr) {
+      const bool told = std::any_of(m_strKindPath.begin(), m_strKindPath.begin() + i,
+                                    [&](const std::string& p) { return p + ".rwc" == rwc; });
+      if (told || !NamesFile(rwc)) diag = nullptr;
+    }
+    kind->ReadCharacter(rwc, m_host.codec(), diag);
     const bool sheet = kind->LoadSprites(m_strKindPath[i], m_nKindFrames[i], m_dScale,
                                          m_nSwimWidth, m_nSwimHeight);
     // A missing sprite file was reported with the data file's line already.
@@ -256,6 +270,7 @@ bool CAquaWnd::LoadScene() {
   // 13.
   m_pBubbleImage = std::make_unique<CDIB>();
   if (!m_pBubbleImage->Load(m_strBubbleImage)) m_pBubbleImage.reset();
+  PrepareBubbleCells();
   // 14, 15.
   CreateFish();
   MoveFrontGlassFishBack();
@@ -289,8 +304,6 @@ void CAquaWnd::SetTankSound(bool on) {
 }
 
 void CAquaWnd::SetMusic(bool /*on*/) {}
-
-void CAquaWnd::OnTimer(platform::Window& /*w*/, int /*id*/) {}
 
 void CAquaWnd::OnPaint(platform::Window& w) {
   if (!m_pFrameDC) return;

@@ -46,11 +46,56 @@ inline constexpr int kIdsNoDataFile = 109;  // the missing-data-file notice
 inline constexpr int kBubbleSide[3] = {12, 8, 4};
 inline constexpr int kBubbleCellX[3] = {0, 12, 20};
 
+// The drawing-time figure's memory: the last 50 measured frame times and the
+// slot the next one goes to. All zero at start, so the figure climbs over
+// its first 50 frames.
+struct CDrawingTimeRing {
+  static constexpr int kSlots = 50;
+  std::array<std::int32_t, kSlots> m_nMs{};
+  int m_nNext = 0;
+  // Stores one frame's milliseconds and returns the average of all slots
+  // (integer division).
+  int Add(std::int32_t ms);
+};
+
+// What the tank windows of one program share: one drawing-time ring. The
+// start-up code makes one and hands it to every window; a window made
+// without one keeps its own.
+class CAquaProgram {
+ public:
+  CDrawingTimeRing m_drawingTime;
+};
+
+// Work data of one frame's composition, kept between frames only so that it
+// needs no allocation (and so that tests can look at the last frame).
+struct CFrameWork {
+  // A still fish can be cut into by every other fish and every accessory.
+  static constexpr int kMaxPieces = kMaxFish * (kMaxFish - 1 + kMaxAccessories);
+
+  int nFish = 0;         // fish in the table this frame
+  int nAccessories = 0;  // accessory slots up to the first empty one
+  std::array<bool, kMaxFish> bChanged{};   // moved or changed picture: erased, redrawn whole
+  std::array<bool, kMaxFish> bBusy{};      // changed, or touched something: keeps its layer
+  std::array<bool, kMaxFish> bPartial{};   // has parts to repair
+  // The bounds of a still fish's parts to repair; left -1 when none.
+  std::array<TankRect, kMaxFish> rcRepaint{};
+  // The parts themselves: fish i's are rcPiece[nFirstPiece[i] ..
+  // nFirstPiece[i] + nPieces[i] - 1]. Each lies where a neighbour was
+  // erased or drawn, so redrawing them touches nothing else.
+  std::array<std::uint16_t, kMaxFish> nFirstPiece{};
+  std::array<std::uint16_t, kMaxFish> nPieces{};
+  std::array<TankRect, kMaxPieces> rcPiece{};
+  int nPieceCount = 0;
+  std::array<bool, kMaxAccessories> bAccChanged{};  // swayed this frame
+};
+
 class CAquaWnd : public platform::WindowEvents, public CAquaSettings {
  public:
   // Reads every setting from the host's store and seeds the tank's own
   // random generator from the host clock. No window yet, an empty scene.
-  CAquaWnd(platform::Host& host, bool bAutoDelete);
+  // program is what the windows of one program share (it must outlive the
+  // window); without one the window keeps its own.
+  CAquaWnd(platform::Host& host, bool bAutoDelete, CAquaProgram* program = nullptr);
   ~CAquaWnd() override;
   CAquaWnd(const CAquaWnd&) = delete;
   CAquaWnd& operator=(const CAquaWnd&) = delete;
@@ -75,6 +120,8 @@ class CAquaWnd : public platform::WindowEvents, public CAquaSettings {
   // Bubbles: n placed anew at random and drawn once (nothing with
   // Airation off or no bubble image).
   void ScatterBubbles(int n);
+  // Takes the three bubble cells out of the bubble picture (after loading it).
+  void PrepareBubbleCells();
   // Every bubble one step up, drawn into the frame surface (XOR).
   void StepBubbles();
   // Every bubble drawn at its place once more (XOR), which removes the
@@ -95,8 +142,41 @@ class CAquaWnd : public platform::WindowEvents, public CAquaSettings {
   void ShowMouseCursor();
   void HideMouseCursor();
 
-  // Window events. The frame step and the reload by timer are not wired
-  // yet; painting copies the frame surface to the window.
+  // ---- frames --------------------------------------------------------------
+  // One frame: everything moves one step, what moved is erased and redrawn
+  // back to front into the frame surface (with the overlap repairs the
+  // settings ask for), and only the changed rectangles are copied to w
+  // (and invalidated there); then the food pellets on w.
+  void ComposeFrame(platform::Window& w);
+  // Copies each bubble's old and new square from the frame surface to w.
+  void ShowBubbles(platform::Window& w);
+  // Draws the accessories of layer d that swayed this frame, and repairs
+  // the others where this frame's work data say neighbours cut into them.
+  void DrawAccessoryLayer(int d);
+  // Food pellets (the first max(m_nFishCount, 10)): wipes each pellet in
+  // the water from w with the frame surface's pixels, freeing finished ones;
+  // true while some pellet still sinks.
+  bool EraseFood(platform::Window& w);
+  void SinkFood();
+  // Draws the sinking pellets on w (PaintFood) and invalidates them.
+  void DrawFood(platform::Window& w);
+  void PaintFood(gfx::Surface& target) const;
+  // The drawing-time figure: the time since t0 goes into the shared ring,
+  // and the average is drawn into the bottom-right corner of the frame
+  // surface and copied to w.
+  void DrawDrawingTime(platform::Window& w, std::uint32_t t0);
+  // Wipes the figure's corner from the frame surface (with the still tank)
+  // and from w: for switching the figure off.
+  void EraseDrawingTime(platform::Window& w);
+  // What the fish see of the tank this frame.
+  CTankView TankView();
+  const CFrameWork& LastFrame() const { return m_frame; }
+  CAquaProgram& program() { return *m_pProgram; }
+
+  // Window events. Timer 1 is the frame step (the fish step alone while
+  // the window is minimised), timer 4 reloads the scene; a scaled tank
+  // stands still while none of the program's windows is active. Painting
+  // copies the frame surface to the window.
   void OnTimer(platform::Window& w, int id) override;
   void OnPaint(platform::Window& w) override;
   void OnDestroy(platform::Window& w) override;
@@ -170,12 +250,40 @@ class CAquaWnd : public platform::WindowEvents, public CAquaSettings {
   void CreateFish();
   void MoveFrontGlassFishBack();
   void NewBubbleSize(int i);
+  // Pictures for repairing still accessories, built whenever the
+  // accessories are placed.
+  void PrepareAccessoryRepairs();
+  void RepairAccessory(int k, const TankRect& c);
+  void FrameStep(platform::Window& w, std::uint32_t t0);
+  // The figure's font (opened on first use), or null when there is none.
+  const gfx::Font* FigureFont();
+  // Leading filled slots of the fish and accessory tables.
+  int FishInTable() const;
+  int AccessoriesInTable() const;
 
  private:
   platform::Host& m_host;
   platform::Window* m_pWindow = nullptr;
   CRandom m_random;
   bool m_bInDestructor = false;
+
+  std::unique_ptr<CAquaProgram> m_pOwnProgram;
+  CAquaProgram* m_pProgram = nullptr;
+  // Where the window's client area starts (the pointer is seen relative to it).
+  platform::Point m_ptOrigin{};
+  CFrameWork m_frame;
+  // For repairing a still accessory: its visible part as the still tank
+  // drew it, the picture on black and the mask-and-picture on white, so
+  // that ANDing the one and ORing the other gives back exactly its pixels.
+  struct CRepairSheet {
+    std::unique_ptr<gfx::Surface> m_pPicture, m_pKeep;
+    int m_nX = 0, m_nY = 0;  // where the sheet's corner lies on the tank
+  };
+  std::array<CRepairSheet, kMaxAccessories> m_repair;
+  // The bubble picture's three cells, upright, 32-bit.
+  gfx::Surface m_bubbleCells;
+  std::unique_ptr<gfx::Font> m_pFigureFont;
+  bool m_bFigureFontTried = false;
 
   CTankDiagnostics* m_pDiagnostics = nullptr;
   // Where the data file named what (diagnostics only).

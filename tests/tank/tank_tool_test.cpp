@@ -228,6 +228,24 @@ TEST_F(TankToolTest, RenderWritesWhatTheWindowShows) {
   EXPECT_EQ(s.width(), 150);
 }
 
+// --frames runs the frame loop: the fish swim off and the picture changes.
+TEST_F(TankToolTest, FramesRunTheTank) {
+  const ToolRun still = Tool({"inspect", tank, "--seed", "5"});
+  const ToolRun swum = Tool({"inspect", tank, "--seed", "5", "--frames", "40"});
+  ASSERT_EQ(swum.status, 0) << swum.err;
+  auto fishPart = [](const std::string& json) {
+    return json.substr(std::min(json.find("\"fish\": ["), json.size()));
+  };
+  EXPECT_NE(fishPart(swum.out), fishPart(still.out));
+  const std::string a = dir / "a.png", b = dir / "b.png";
+  ASSERT_EQ(Tool({"render", tank, "--out", a, "--seed", "5"}).status, 0);
+  ASSERT_EQ(Tool({"render", tank, "--out", b, "--seed", "5", "--frames", "40"}).status, 0);
+  rw::gfx::Surface sa, sb;
+  ASSERT_TRUE(rw::gfx::ReadPng(a, sa));
+  ASSERT_TRUE(rw::gfx::ReadPng(b, sb));
+  EXPECT_NE(sa.pixels(), sb.pixels());
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,431 @@
+// One frame of the tank. The picture is never built from scratch: what
+// moved is erased from the still tank, the layers are redrawn back to front
+// with the neighbours repaired where an erase cut into them, and only the
+// changed rectangles go to the window. Bubbles are drawn with XOR (a
+// second drawing removes them); food pellets live on the window alone.
+//
+// Nothing here allocates: the frame's work data are fixed tables kept in
+// the window object.
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+#include "aquarium/aquarium.h"
+
+namespace rw {
+
+namespace {
+
+// ---- inclusive rectangles ---------------------------------------------------
+
+bool Empty(const TankRect& r) { return r.right < r.left || r.bottom < r.top; }
+
+TankRect Intersect(const TankRect& a, const TankRect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
+}
+
+bool Meets(const TankRect& a, const TankRect& b) { return !Empty(Intersect(a, b)); }
+
+// The smallest rectangle holding both; an empty one adds nothing (a fish of
+// a kind without pictures has an empty rectangle wherever it swims).
+TankRect Union(const TankRect& a, const TankRect& b) {
+  if (Empty(a)) return b;
+  if (Empty(b)) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
+int ClampInt(std::int64_t v) {
+  return static_cast<int>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+gfx::Rect ToGfx(const TankRect& r) {
+  if (Empty(r)) return {};
+  return {r.left, r.top, ClampInt(std::int64_t{r.right} - r.left + 1),
+          ClampInt(std::int64_t{r.bottom} - r.top + 1)};
+}
+
+// The same block of src into dst.
+void CopyBlock(gfx::Surface& dst, const gfx::Surface& src, const gfx::Rect& r) {
+  if (!r.empty()) gfx::Blit(dst, r.x, r.y, r.w, r.h, src, r.x, r.y, gfx::Rop::Copy);
+}
+
+// A block of the frame surface onto the window, and shown there.
+void ToWindow(platform::Window& w, const gfx::Surface& frame, const gfx::Rect& r) {
+  if (r.empty()) return;
+  gfx::Blit(w.canvas(), r.x, r.y, r.w, r.h, frame, r.x, r.y, gfx::Rop::Copy);
+  w.Invalidate(r);
+}
+
+bool Sways(const CAccessory& a) { return a.m_bMoves && a.m_pWorkDC != nullptr; }
+
+// Where an accessory is on screen. A swaying one is its picture's height
+// high from its top: its rectangle, once stood on the sand, reaches two rows
+// further, and those rows of the work surface belong to its still copy.
+TankRect OnScreen(const CAccessory& a) {
+  if (!Sways(a)) return a.m_rc;
+  return {a.m_rc.left, a.m_rc.top, ClampInt(std::int64_t{a.m_rc.left} + a.m_nWidth - 33),
+          ClampInt(std::int64_t{a.m_rc.top} + a.m_nHeight - 1)};
+}
+
+// The accessory's on-screen block from its work surface: AND the swayed
+// mask, then OR the swayed picture. (sx, sy) is the block's offset within
+// the accessory.
+void DrawSwayed(gfx::Surface& frame, const CAccessory& a, int x, int y, int w, int h, int sx, int sy) {
+  const gfx::Surface& work = *a.m_pWorkDC;
+  gfx::Blit(frame, x, y, w, h, work, a.m_nWidth + 16 + sx, sy, gfx::Rop::And);
+  gfx::Blit(frame, x, y, w, h, work, 16 + sx, sy, gfx::Rop::Or);
+}
+
+// Food sprite: left half the pellet, right half its mask.
+struct FoodSize {
+  int half = 0, height = 0;
+};
+FoodSize FoodOf(const CDIB& food) {
+  return {food.GetWidth() / 2, ClampInt(std::llabs(std::int64_t{food.GetHeight()}))};
+}
+
+}  // namespace
+
+int CAquaWnd::FishInTable() const {
+  const int n = std::clamp<int>(m_nFishCount, 0, kMaxFish);
+  int i = 0;
+  while (i < n && m_pFish[i]) ++i;
+  return i;
+}
+
+int CAquaWnd::AccessoriesInTable() const {
+  int k = 0;
+  while (k < kMaxAccessories && m_pAccessory[k]) ++k;
+  return k;
+}
+
+// ---- still accessories ----------------------------------------------------------
+
+namespace {
+
+// The block r of a bitmap drawn one to one, (sx, sy) being the block's
+// offset from the picture's top-left corner (rows counted from the top).
+// Rows and columns outside the bitmap are not drawn.
+void DrawPart(gfx::Surface& dst, const gfx::Rect& r, const CDIB& dib, int sx, int sy, gfx::Rop rop) {
+  const std::int64_t stored = dib.GetHeight();
+  const std::int64_t h = stored < 0 ? -stored : stored;
+  // A bottom-up bitmap counts its source rows from the bottom.
+  const std::int64_t srcY = stored > 0 ? h - (std::int64_t{sy} + r.h) : sy;
+  gfx::StretchDib(dst, r.x, r.y, r.w, r.h, dib.View(), sx, ClampInt(srcY), r.w, r.h, rop);
+}
+
+}  // namespace
+
+void CAquaWnd::PrepareAccessoryRepairs() {
+  for (auto& r : m_repair) r = {};
+  if (!m_pFrameDC) return;
+  // Sheets hold only what can be seen, and all of them together no more
+  // than the tank's own pixels. Beyond that an accessory is repaired from
+  // its bitmaps at full scale, and not at all in a scaled tank.
+  std::int64_t budget = std::int64_t{m_pFrameDC->width()} * m_pFrameDC->height();
+  for (int k = 0; k < kMaxAccessories && m_pAccessory[k]; ++k) {
+    const CAccessory& a = *m_pAccessory[k];
+    // Back accessories that stand still are never repaired: the still tank
+    // holds them and every fish is in front of them.
+    if (a.m_bMoves || a.m_nLayer == 0) continue;
+    const int img = a.m_nImage;
+    if (img >= kMaxAccImages || !m_pAccImage[img]) continue;
+    const CDIB& image = *m_pAccImage[img];
+    const CDIB* mask = m_pAccMask[img].get();
+    // The block the still tank draws the picture (and its mask) into.
+    auto scaled = [&](std::int64_t n) {
+      return static_cast<std::int64_t>(static_cast<double>(n < 0 ? -n : n) * m_dScale);
+    };
+    std::int64_t w = scaled(image.GetWidth()), h = scaled(image.GetHeight());
+    if (mask != nullptr) {
+      w = std::max(w, scaled(mask->GetWidth()));
+      h = std::max(h, scaled(mask->GetHeight()));
+    }
+    const std::int64_t x0 = std::max<std::int64_t>(a.m_rc.left, 0);
+    const std::int64_t y0 = std::max<std::int64_t>(a.m_rc.top, 0);
+    const std::int64_t x1 = std::min<std::int64_t>(std::int64_t{a.m_rc.left} + w, m_pFrameDC->width());
+    const std::int64_t y1 = std::min<std::int64_t>(std::int64_t{a.m_rc.top} + h, m_pFrameDC->height());
+    if (x1 <= x0 || y1 <= y0 || (x1 - x0) * (y1 - y0) > budget) continue;
+    budget -= (x1 - x0) * (y1 - y0);
+    CRepairSheet sheet;
+    sheet.m_nX = static_cast<int>(x0);
+    sheet.m_nY = static_cast<int>(y0);
+    sheet.m_pPicture = std::make_unique<gfx::Surface>(static_cast<int>(x1 - x0), static_cast<int>(y1 - y0), 0x000000);
+    sheet.m_pKeep = std::make_unique<gfx::Surface>(static_cast<int>(x1 - x0), static_cast<int>(y1 - y0), 0xffffff);
+    if (!sheet.m_pPicture->valid() || !sheet.m_pKeep->valid()) continue;
+    // Drawn the way the still tank draws it: on black that leaves the
+    // picture; on white, the mask with the picture over it. ANDing the
+    // second and ORing the first gives the same pixels as ANDing the mask
+    // and ORing the picture.
+    const int dx = static_cast<int>(a.m_rc.left - x0), dy = static_cast<int>(a.m_rc.top - y0);
+    DrawMasked(*sheet.m_pPicture, image, mask, dx, dy, kDrawOnce, m_dScale);
+    DrawMasked(*sheet.m_pKeep, image, mask, dx, dy, kDrawOnce, m_dScale);
+    m_repair[k] = std::move(sheet);
+  }
+}
+
+// Redraws the part c of still accessory k as the still tank drew it: its
+// picture stands at the rectangle's top-left corner. (Only within the
+// picture: the rectangle of one stood on the sand reaches two rows below.)
+void CAquaWnd::RepairAccessory(int k, const TankRect& c) {
+  const CAccessory& a = *m_pAccessory[k];
+  const gfx::Rect r = ToGfx(c);
+  if (r.empty()) return;
+  gfx::Surface& frame = *m_pFrameDC;
+  const CRepairSheet& sheet = m_repair[k];
+  if (sheet.m_pPicture && sheet.m_pKeep) {
+    const int sx = ClampInt(std::int64_t{r.x} - sheet.m_nX), sy = ClampInt(std::int64_t{r.y} - sheet.m_nY);
+    gfx::Blit(frame, r.x, r.y, r.w, r.h, *sheet.m_pKeep, sx, sy, gfx::Rop::And);
+    gfx::Blit(frame, r.x, r.y, r.w, r.h, *sheet.m_pPicture, sx, sy, gfx::Rop::Or);
+    return;
+  }
+  if (m_dScale == 1.0) {
+    if (a.m_nImage >= kMaxAccImages || !m_pAccImage[a.m_nImage]) return;
+    // A picture the still tank could not draw drew nothing, not even its mask.
+    if (!gfx::InspectDib(m_pAccImage[a.m_nImage]->View()).ok) return;
+    const int sx = ClampInt(std::int64_t{c.left} - a.m_rc.left);
+    const int sy = ClampInt(std::int64_t{c.top} - a.m_rc.top);
+    if (const CDIB* mask = m_pAccMask[a.m_nImage].get()) DrawPart(frame, r, *mask, sx, sy, gfx::Rop::And);
+    DrawPart(frame, r, *m_pAccImage[a.m_nImage], sx, sy, gfx::Rop::Or);
+  }
+}
+
+void CAquaWnd::DrawAccessoryLayer(int d) {
+  CFrameWork& f = m_frame;
+  gfx::Surface& frame = *m_pFrameDC;
+  for (int k = 0; k < f.nAccessories; ++k) {
+    const CAccessory& a = *m_pAccessory[k];
+    if (a.m_nLayer != d) continue;
+    const TankRect K = OnScreen(a);
+    const bool sways = Sways(a);
+
+    // 1. Swayed this frame: drawn whole.
+    if (f.bAccChanged[k]) {
+      const gfx::Rect r = ToGfx(K);
+      DrawSwayed(frame, a, r.x, r.y, r.w, r.h, 0, 0);
+      continue;
+    }
+
+    // 2. Repaired where neighbours disturbed it. A still one only with
+    // Overlap1, and never in the back layer.
+    if (!sways && (Overlap1 == 0 || a.m_nLayer == 0)) continue;
+    auto repair = [&](const TankRect& area) {
+      const TankRect c = Intersect(area, K);
+      if (Empty(c)) return;
+      if (sways) {
+        const gfx::Rect r = ToGfx(c);
+        DrawSwayed(frame, a, r.x, r.y, r.w, r.h, ClampInt(std::int64_t{c.left} - K.left),
+                   ClampInt(std::int64_t{c.top} - K.top));
+      } else {
+        RepairAccessory(k, c);
+      }
+    };
+    for (int m = 0; m < f.nAccessories; ++m) {
+      if (m == k || !f.bAccChanged[m]) continue;
+      const CAccessory& other = *m_pAccessory[m];
+      if (sways || other.m_nLayer < a.m_nLayer) repair(OnScreen(other));
+    }
+    for (int j = 0; j < f.nFish; ++j) {
+      const CFish& fish = *m_pFish[j];
+      if (f.bChanged[j]) repair(Union(fish.m_rc, fish.m_rcPrev));
+      for (int p = 0; p < f.nPieces[j]; ++p) repair(f.rcPiece[f.nFirstPiece[j] + p]);
+    }
+  }
+}
+
+// ---- the frame --------------------------------------------------------------
+
+void CAquaWnd::ComposeFrame(platform::Window& w) {
+  if (!m_pFrameDC || !m_pBackDC) return;
+  gfx::Surface& frame = *m_pFrameDC;
+  const gfx::Surface& back = *m_pBackDC;
+  CFrameWork& f = m_frame;
+  f.nFish = FishInTable();
+  f.nAccessories = AccessoriesInTable();
+  const int n = f.nFish;
+  const CTankView tank = TankView();
+
+  // 1. Last frame's bubbles vanish.
+  ToggleBubbles();
+
+  // 2. Fish step; whatever moved is erased.
+  for (int i = 0; i < n; ++i) {
+    CFish& fish = *m_pFish[i];
+    f.bChanged[i] = fish.Step(tank);
+    if (f.bChanged[i]) CopyBlock(frame, back, ToGfx(fish.m_rcPrev));
+  }
+
+  // 3. Weeds sway; a swayed one is erased.
+  for (int k = 0; k < f.nAccessories; ++k) {
+    CAccessory& a = *m_pAccessory[k];
+    f.bAccChanged[k] = a.m_bMoves && a.SwayStep() && Sways(a);
+    if (f.bAccChanged[k]) CopyBlock(frame, back, ToGfx(OnScreen(a)));
+  }
+
+  // 4.
+  for (int i = 0; i < n; ++i) {
+    f.bBusy[i] = f.bChanged[i];
+    f.bPartial[i] = false;
+    f.rcRepaint[i] = {-1, 0, -2, 0};
+    f.nFirstPiece[i] = 0;
+    f.nPieces[i] = 0;
+  }
+  f.nPieceCount = 0;
+
+  // 5. Which still fish touch something, and where moving neighbours cut
+  // into them.
+  if (Overlap2 != 0) {
+    auto addPiece = [&](int i, const TankRect& piece) {
+      if (f.nPieceCount >= CFrameWork::kMaxPieces) return;
+      f.rcPiece[f.nPieceCount++] = piece;
+      ++f.nPieces[i];
+      f.rcRepaint[i] = f.bPartial[i] ? Union(f.rcRepaint[i], piece) : piece;
+      f.bPartial[i] = true;
+      f.bBusy[i] = true;
+    };
+    for (int i = 0; i < n; ++i) {
+      if (f.bChanged[i]) continue;
+      const TankRect& R = m_pFish[i]->m_rc;
+      f.nFirstPiece[i] = static_cast<std::uint16_t>(f.nPieceCount);
+      for (int j = 0; j < n; ++j) {
+        if (j == i) continue;
+        const CFish& other = *m_pFish[j];
+        if (!f.bChanged[j]) {
+          if (!f.bBusy[i] && Meets(other.m_rc, R)) {
+            f.bBusy[i] = true;
+            f.bBusy[j] = true;
+          }
+        } else {
+          const TankRect c = Intersect(Union(other.m_rc, other.m_rcPrev), R);
+          if (!Empty(c)) addPiece(i, c);
+        }
+      }
+      for (int k = 0; k < f.nAccessories; ++k) {
+        const CAccessory& a = *m_pAccessory[k];
+        if (f.bAccChanged[k]) {
+          const TankRect c = Intersect(OnScreen(a), R);
+          if (!Empty(c)) addPiece(i, c);
+        } else if (Meets(a.m_rc, R)) {
+          f.bBusy[i] = true;
+        }
+      }
+    }
+  }
+
+  // 6. Back to front: accessory layer L - 1, then the fish of layer L.
+  for (int L = 1; L <= 5; L += 2) {
+    DrawAccessoryLayer(L - 1);
+    for (int i = 0; i < n; ++i) {
+      CFish& fish = *m_pFish[i];
+      if (fish.m_nLayer != L) continue;
+      if (f.bChanged[i]) {
+        fish.Draw(frame, tank);
+      } else if (f.bPartial[i] && Overlap2 != 0 && (fish.m_nDir & kDirTurn) == 0) {
+        for (int p = 0; p < f.nPieces[i]; ++p) fish.Draw(frame, tank, &f.rcPiece[f.nFirstPiece[i] + p]);
+      }
+    }
+  }
+
+  // 7.
+  StepBubbles();
+
+  // 8. To the window: the swayed weeds, then every fish that changed, old
+  // and new place together. A fish that touched nothing may change layer.
+  for (int k = 0; k < f.nAccessories; ++k) {
+    if (f.bAccChanged[k]) ToWindow(w, frame, ToGfx(OnScreen(*m_pAccessory[k])));
+  }
+  for (int i = 0; i < n; ++i) {
+    CFish& fish = *m_pFish[i];
+    if (f.bChanged[i]) ToWindow(w, frame, ToGfx(Union(fish.m_rc, fish.m_rcPrev)));
+    if (!f.bBusy[i] && !fish.m_pKind->m_bFrontGlass) fish.ChangeLayer(m_random);
+  }
+
+  // 9.
+  ShowBubbles(w);
+
+  // 10.
+  if (m_bFeeding != 0) {
+    m_bFeeding = EraseFood(w) ? 1 : 0;
+    SinkFood();
+    DrawFood(w);
+  }
+}
+
+void CAquaWnd::ShowBubbles(platform::Window& w) {
+  if (!BubblesActive() || !m_pFrameDC) return;
+  const int n = std::clamp<int>(BubbleNo, 0, kMaxBubbles);
+  auto square = [](platform::Point p, int size) -> gfx::Rect {
+    if (size < 0 || size > 2) return {};
+    return {p.x, p.y, kBubbleSide[size], kBubbleSide[size]};
+  };
+  for (int i = 0; i < n; ++i) {
+    ToWindow(w, *m_pFrameDC, square(m_ptBubblePrev[i], m_nBubbleSizePrev[i]));
+    ToWindow(w, *m_pFrameDC, square(m_ptBubble[i], m_nBubbleSize[i]));
+  }
+}
+
+// ---- food ---------------------------------------------------------------------
+
+namespace {
+
+int PelletsHandled(int fishCount) { return std::clamp(std::max(fishCount, 10), 0, kMaxFoodPellets); }
+
+}  // namespace
+
+bool CAquaWnd::EraseFood(platform::Window& w) {
+  if (!m_pFoodImage || !m_pFrameDC) return false;
+  const FoodSize size = FoodOf(*m_pFoodImage);
+  const int m = PelletsHandled(m_nFishCount);
+  bool sinking = false;
+  for (int i = 0; i < m; ++i) {
+    CFoodPellet* p = m_pFood[i].get();
+    if (p == nullptr || p->m_nState == CFoodPellet::kFree) continue;
+    if (p->m_nState == CFoodPellet::kFinished) {
+      p->m_nState = CFoodPellet::kFree;
+    } else {
+      sinking = true;
+    }
+    const std::int64_t x = p->m_nX == 0 ? 1 : p->m_nX;
+    ToWindow(w, *m_pFrameDC, {ClampInt(x - 1), ClampInt(std::int64_t{p->m_nY} - 1), size.half + 2, size.height + 2});
+  }
+  return sinking;
+}
+
+void CAquaWnd::SinkFood() {
+  const int m = PelletsHandled(m_nFishCount);
+  for (int i = 0; i < m; ++i) {
+    if (m_pFood[i]) m_pFood[i]->Sink(m_random);
+  }
+}
+
+void CAquaWnd::PaintFood(gfx::Surface& target) const {
+  if (!m_pFoodImage) return;
+  const FoodSize size = FoodOf(*m_pFoodImage);
+  const gfx::DibView view = m_pFoodImage->View();
+  const int m = PelletsHandled(m_nFishCount);
+  for (int i = 0; i < m; ++i) {
+    const CFoodPellet* p = m_pFood[i].get();
+    if (p == nullptr || p->m_nState != CFoodPellet::kSinking) continue;
+    gfx::StretchDib(target, p->m_nX, p->m_nY, size.half, size.height, view, size.half, 0, size.half,
+                    size.height, gfx::Rop::And);
+    gfx::StretchDib(target, p->m_nX, p->m_nY, size.half, size.height, view, 0, 0, size.half,
+                    size.height, gfx::Rop::Or);
+  }
+}
+
+void CAquaWnd::DrawFood(platform::Window& w) {
+  if (!m_pFoodImage) return;
+  PaintFood(w.canvas());
+  const FoodSize size = FoodOf(*m_pFoodImage);
+  const int m = PelletsHandled(m_nFishCount);
+  for (int i = 0; i < m; ++i) {
+    const CFoodPellet* p = m_pFood[i].get();
+    if (p == nullptr || p->m_nState != CFoodPellet::kSinking) continue;
+    w.Invalidate({p->m_nX, p->m_nY, size.half, size.height});
+  }
+}
+
+}  // namespace rw
