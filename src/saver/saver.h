@@ -1,0 +1,124 @@
+// CSaverWnd: the window of the running screen saver. It is an aquarium
+// window (scene, frames, frame timer) that covers the whole screen and adds
+// what a screen saver needs: which input ends it (after the saver password),
+// the black-out after a while without input, and the step back into
+// wallpaper mode (the tank swimming at the bottom of the window stack) or
+// into a minimised window.
+//
+//   auto* saver = new rw::CSaverWnd(host, &program);   // deletes itself with its window
+//   if (saver->CreateFullScreen()) { saver->window()->SetTitle(rw::kSaverCaption); saver->LoadScene(); }
+//
+// Destroying the window ends the program's loop (exit code 0).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "aquarium/aquarium.h"
+#include "platform/platform.h"
+
+namespace rw {
+
+// The caption of the full-screen window: what a second start looks for.
+inline constexpr std::string_view kSaverCaption = "YM's Reefwick Aquarium";
+// The per-user rendezvous name of the running full-screen saver.
+inline constexpr std::string_view kSaverInstanceName = "saver";
+// The close message, numbered as the classic desktop numbers it: posted by
+// whoever has decided that the saver ends (the password already passed).
+inline constexpr int kMsgClose = 0x0010;
+
+class CSaverWnd : public CAquaWnd {
+ public:
+  // Reads the settings like every tank. With bAutoDelete the object deletes
+  // itself when its window is destroyed (it must then be made with new).
+  explicit CSaverWnd(platform::Host& host, CAquaProgram* program = nullptr, bool bAutoDelete = true);
+  ~CSaverWnd() override;
+
+  // ---- state (set at construction) -----------------------------------------
+  std::int32_t m_bSaverMode = 1;      // 1 saver mode; 0 wallpaper mode or minimised
+  std::int32_t m_bMinimized = 0;      // set by Minimize, cleared by the next activation
+  std::int32_t m_bBlackedOut = 0;
+  std::int32_t m_bSavedWeedSway = 0;  // YureruMizukusa set aside by wallpaper power save
+  std::int32_t m_bSavedAeration = 0;  // Airation set aside by wallpaper power save
+
+  // ---- operations -------------------------------------------------------------
+  // A topmost popup over the whole screen; the black-out timer is armed.
+  // false when the window could not be made.
+  bool CreateFullScreen();
+  // true when the saver may end: no password applies (none set, the host's
+  // switch off, or wallpaper mode), or the password asked for was entered.
+  // The recorded mouse position is forgotten either way.
+  bool CheckPassword();
+  // Topmost and active, cursor hidden; coming from wallpaper mode the sounds
+  // and power-saved effects come back.
+  void EnterSaverMode();
+  // At the bottom of the window stack, cursor shown, no black-out; with the
+  // wallpaper savings on, weed sway, bubbles and sounds stop.
+  void EnterWallpaperMode();
+  // The current mode once more, then ArmBlackOut.
+  void RestoreMode();
+  // Minimised: the fish go on swimming unseen; no black-out, no data change.
+  void Minimize();
+  // (Re)starts the black-out timer in saver mode unless blacked out already
+  // or the delay is 0; otherwise stops it.
+  void ArmBlackOut();
+  // Black screen; frame and data-change timers, music and tank sound stop
+  // (hunger and timed lighting go on).
+  void BlackOut();
+  // Re-arms the black-out; after a black-out brings back the picture, the
+  // timers and the tank sound (not the music).
+  void WakeUp();
+  // Our hosts give a window no input-method window of its own that could be
+  // left standing over the tank, so there is nothing to remove.
+  void KillImeWindow() {}
+
+  // ---- one full-screen saver per user ----------------------------------------
+  // Holds kSaverInstanceName while the window lives; another start that
+  // signals it brings this window to the front (unless it is minimised).
+  // false when someone else holds the name, or no rendezvous can be made.
+  bool ClaimSingleInstance();
+  bool holds_instance() const { return m_bHoldsInstance; }
+  // A second start asked for the saver: to the front unless minimised; the
+  // mode stays as it is.
+  void ComeForward();
+
+  // ---- window events ------------------------------------------------------------
+  void OnMouseMove(platform::Window& w, platform::Point pt) override;
+  void OnKeyDown(platform::Window& w, int key) override;
+  void OnButtonDown(platform::Window& w, platform::MouseButton button, platform::Point pt) override;
+  void OnSysCommand(platform::Window& w, int command) override;
+  void OnTimer(platform::Window& w, int id) override;
+  void OnShow(platform::Window& w, bool shown) override;
+  void OnActivate(platform::Window& w, platform::Activation how, bool minimized) override;
+  void OnPaint(platform::Window& w) override;
+  void OnMessage(platform::Window& w, int msg, std::intptr_t wp, std::intptr_t lp) override;
+  void OnDestroy(platform::Window& w) override;
+
+ protected:
+  // The right button with the mouse ignored, after the password: the tank's
+  // context menu at the pressed point (client = screen coordinates here).
+  // The menu and its commands are not part of the saver yet: nothing opens.
+  virtual void ShowContextMenu(platform::Point pt);
+  // Every two minutes, after the hunger tick: the light follows the hours
+  // LightOn and LightOff. Comes with the context menu's light commands;
+  // nothing yet.
+  virtual void CheckLightTimes();
+  // Starts the opened music. The tank has no music player yet: nothing.
+  virtual void PlayMusic();
+
+ private:
+  // Ending rules: a mouse move (A), a key or the left or middle button (B),
+  // the right button (C).
+  void EndByMouseMove(platform::Window& w, platform::Point pt);
+  void EndByKeyOrButton(platform::Window& w);
+  void EndByRightButton(platform::Window& w, platform::Point pt);
+  void HungerTick();
+  // The frame surface onto the window (clipped), all of it invalidated.
+  void ShowFrame(platform::Window& w);
+  void ReleaseInstance();
+
+  bool m_bAsking = false;  // the password question is open
+  bool m_bHoldsInstance = false;
+};
+
+}  // namespace rw
