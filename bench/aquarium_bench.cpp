@@ -151,7 +151,7 @@ BENCHMARK_CAPTURE(LoadScene, 1080p, 1920, 1080)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadScene, 2160p, 3840, 2160)->Unit(benchmark::kMillisecond);
 
 // One frame step of the loaded busy tank, as timer 1 runs it, with the
-// copies to the window (and the host's presenting of them).
+// copies to the window.
 void ComposeFrame(benchmark::State& state, int w, int h) {
   rw::headless::HeadlessHost host;
   auto wnd = MakeTank(host, w, h);
@@ -162,6 +162,9 @@ void ComposeFrame(benchmark::State& state, int w, int h) {
   host.RunUntilIdle();
   rw::platform::Window& window = *wnd->window();
   rw::headless::HeadlessWindow& hw = *host.windows().Of(window);
+  // A desktop window shows the canvas itself; the host's second copy into
+  // presented() is a test aid and not part of a frame's cost.
+  hw.SetRecordPresented(false);
   // The timer is driven by hand here.
   window.KillTimer(rw::kTimerFrame);
   // Let the tank settle: fish spread out, every weed has swayed, buffers

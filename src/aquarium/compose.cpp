@@ -75,8 +75,7 @@ TankRect OnScreen(const CAccessory& a) {
 // the accessory.
 void DrawSwayed(gfx::Surface& frame, const CAccessory& a, int x, int y, int w, int h, int sx, int sy) {
   const gfx::Surface& work = *a.m_pWorkDC;
-  gfx::Blit(frame, x, y, w, h, work, a.m_nWidth + 16 + sx, sy, gfx::Rop::And);
-  gfx::Blit(frame, x, y, w, h, work, 16 + sx, sy, gfx::Rop::Or);
+  gfx::BlitMasked(frame, x, y, w, h, work, a.m_nWidth + 16 + sx, sy, 16 + sx, sy);
 }
 
 // Food sprite: left half the pellet, right half its mask.
@@ -178,8 +177,7 @@ void CAquaWnd::RepairAccessory(int k, const TankRect& c) {
   const CRepairSheet& sheet = m_repair[k];
   if (sheet.m_pPicture && sheet.m_pKeep) {
     const int sx = ClampInt(std::int64_t{r.x} - sheet.m_nX), sy = ClampInt(std::int64_t{r.y} - sheet.m_nY);
-    gfx::Blit(frame, r.x, r.y, r.w, r.h, *sheet.m_pKeep, sx, sy, gfx::Rop::And);
-    gfx::Blit(frame, r.x, r.y, r.w, r.h, *sheet.m_pPicture, sx, sy, gfx::Rop::Or);
+    gfx::BlitMasked(frame, r.x, r.y, r.w, r.h, *sheet.m_pKeep, sx, sy, *sheet.m_pPicture, sx, sy);
     return;
   }
   if (m_dScale == 1.0) {

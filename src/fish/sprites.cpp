@@ -147,8 +147,7 @@ bool CFishKind::DrawFish(CFish& fish, gfx::Surface& frame, const TankRect* clip)
     if (sheet == nullptr) return false;
     const int maskX = x0 + 2 * W + mirror, pictureX = x0 + column * W + mirror;
     if (clip == nullptr) {
-      gfx::Blit(frame, x, y, W, H, *sheet, maskX, row, gfx::Rop::And);
-      gfx::Blit(frame, x, y, W, H, *sheet, pictureX, row, gfx::Rop::Or);
+      gfx::BlitMasked(frame, x, y, W, H, *sheet, maskX, row, pictureX, row);
       return false;
     }
     // Kept inside the frame the fish shows, so a clip never reaches into a
@@ -156,10 +155,8 @@ bool CFishKind::DrawFish(CFish& fish, gfx::Surface& frame, const TankRect* clip)
     const int l = std::max(clip->left, x), t = std::max(clip->top, y);
     const int r = std::min(clip->right, x + W - 1), b = std::min(clip->bottom, y + H - 1);
     if (l > r || t > b) return false;
-    gfx::Blit(frame, l, t, r - l + 1, b - t + 1, *sheet, maskX + (l - x), row + (t - y),
-              gfx::Rop::And);
-    gfx::Blit(frame, l, t, r - l + 1, b - t + 1, *sheet, pictureX + (l - x), row + (t - y),
-              gfx::Rop::Or);
+    gfx::BlitMasked(frame, l, t, r - l + 1, b - t + 1, *sheet, maskX + (l - x), row + (t - y),
+                    pictureX + (l - x), row + (t - y));
     return false;
   }
 

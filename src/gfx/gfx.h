@@ -76,6 +76,20 @@ void Fill(Surface& dst, const Rect& r, Pixel color);
 void Blit(Surface& dst, int dx, int dy, int w, int h,
           const Surface& src, int sx, int sy, Rop rop);
 
+// A masked draw in one pass: over the w x h block at (dx, dy) of dst,
+// dst = (dst & mask) | picture, the mask block starting at (mx, my) of
+// `mask` and the picture block at (px, py) of `picture`. The pixels are
+// exactly those of Blit(.., mask, mx, my, Rop::And) followed by
+// Blit(.., picture, px, py, Rop::Or), for every clip and overlap; blocks
+// that clip alike and do not share a surface with dst take the fast path.
+void BlitMasked(Surface& dst, int dx, int dy, int w, int h, const Surface& mask, int mx,
+                int my, const Surface& picture, int px, int py);
+// The same with mask and picture from one sheet.
+inline void BlitMasked(Surface& dst, int dx, int dy, int w, int h, const Surface& sheet,
+                       int mx, int my, int px, int py) {
+  BlitMasked(dst, dx, dy, w, h, sheet, mx, my, sheet, px, py);
+}
+
 // Nearest-neighbour stretch of the source block (sx, sy, sw, sh) into the
 // destination block (dx, dy, dw, dh). A negative dw (or dh) mirrors left to
 // right (top to bottom): the block then covers columns dx + dw .. dx - 1,

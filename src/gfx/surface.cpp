@@ -41,13 +41,26 @@ void Fill(Surface& dst, const Rect& r, Pixel color) {
 
 namespace {
 
+// Distinct rows (different surfaces): restrict lets the loop vectorise
+// without a run-time overlap check.
 template <Rop R>
-void BlitRow(Pixel* d, const Pixel* s, int n, bool backward) {
+void BlitRowDistinct(Pixel* __restrict d, const Pixel* __restrict s, int n) {
+  for (int i = 0; i < n; ++i) d[i] = detail::Apply<R>(d[i], s[i]);
+}
+
+template <Rop R>
+void BlitRow(Pixel* d, const Pixel* s, int n, bool same, bool backward) {
   if constexpr (R == Rop::Copy) {
     (void)backward;
-    std::memmove(d, s, sizeof(Pixel) * n);
+    if (same) {
+      std::memmove(d, s, sizeof(Pixel) * n);
+    } else {
+      std::memcpy(d, s, sizeof(Pixel) * n);
+    }
   } else {
-    if (!backward) {
+    if (!same) {
+      BlitRowDistinct<R>(d, s, n);
+    } else if (!backward) {
       for (int i = 0; i < n; ++i) d[i] = detail::Apply<R>(d[i], s[i]);
     } else {
       for (int i = n - 1; i >= 0; --i) d[i] = detail::Apply<R>(d[i], s[i]);
@@ -55,11 +68,14 @@ void BlitRow(Pixel* d, const Pixel* s, int n, bool backward) {
   }
 }
 
-}  // namespace
+// A block clipped to both surfaces; rows == 0 when nothing is left.
+struct Clipped {
+  int dx = 0, dy = 0, sx = 0, sy = 0, n = 0, rows = 0;
+};
 
-void Blit(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx,
-          int sy, Rop rop) {
-  if (w <= 0 || h <= 0 || !dst.valid() || !src.valid()) return;
+Clipped ClipBlock(const Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx,
+                  int sy) {
+  if (w <= 0 || h <= 0 || !dst.valid() || !src.valid()) return {};
   // Clip in 64 bits so extreme coordinates cannot overflow.
   std::int64_t x0 = dx, y0 = dy, sx0 = sx, sy0 = sy, cw = w, ch = h;
   auto clip_lo = [](std::int64_t& a, std::int64_t& b, std::int64_t& len) {
@@ -72,22 +88,52 @@ void Blit(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx
   clip_lo(y0, sy0, ch);
   cw = std::min({cw, dst.width() - x0, src.width() - sx0});
   ch = std::min({ch, dst.height() - y0, src.height() - sy0});
-  if (cw <= 0 || ch <= 0) return;
+  if (cw <= 0 || ch <= 0) return {};
+  return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(sx0),
+          static_cast<int>(sy0), static_cast<int>(cw), static_cast<int>(ch)};
+}
 
-  const int n = static_cast<int>(cw), rows = static_cast<int>(ch);
-  const int dx0 = static_cast<int>(x0), dy0 = static_cast<int>(y0);
-  const int sx1 = static_cast<int>(sx0), sy1 = static_cast<int>(sy0);
+void MaskedRow(Pixel* __restrict d, const Pixel* __restrict m, const Pixel* __restrict p,
+               int n) {
+  for (int i = 0; i < n; ++i) d[i] = (d[i] & m[i]) | p[i];
+}
+
+}  // namespace
+
+void Blit(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx,
+          int sy, Rop rop) {
+  const Clipped c = ClipBlock(dst, dx, dy, w, h, src, sx, sy);
+  if (c.rows <= 0) return;
+  const int n = c.n, rows = c.rows;
   // Within one surface, walk so that every source pixel is read before it
   // is overwritten, as if the block had been copied out first.
   const bool same = &dst == &src;
-  const bool up = same && dy0 > sy1;
-  const bool backward = same && dy0 == sy1 && dx0 > sx1;
+  const bool up = same && c.dy > c.sy;
+  const bool backward = same && c.dy == c.sy && c.dx > c.sx;
   detail::DispatchRop(rop, [&]<Rop R>() {
     for (int k = 0; k < rows; ++k) {
       const int r = up ? rows - 1 - k : k;
-      BlitRow<R>(dst.row(dy0 + r) + dx0, src.row(sy1 + r) + sx1, n, backward);
+      BlitRow<R>(dst.row(c.dy + r) + c.dx, src.row(c.sy + r) + c.sx, n, same, backward);
     }
   });
+}
+
+void BlitMasked(Surface& dst, int dx, int dy, int w, int h, const Surface& mask, int mx,
+                int my, const Surface& picture, int px, int py) {
+  const Clipped cm = ClipBlock(dst, dx, dy, w, h, mask, mx, my);
+  const Clipped cp = ClipBlock(dst, dx, dy, w, h, picture, px, py);
+  const bool alike = cm.rows > 0 && cm.dx == cp.dx && cm.dy == cp.dy && cm.n == cp.n &&
+                     cm.rows == cp.rows;
+  if (!alike || &dst == &mask || &dst == &picture) {
+    // The blocks clip differently (or read dst itself): the two passes.
+    Blit(dst, dx, dy, w, h, mask, mx, my, Rop::And);
+    Blit(dst, dx, dy, w, h, picture, px, py, Rop::Or);
+    return;
+  }
+  for (int r = 0; r < cm.rows; ++r) {
+    MaskedRow(dst.row(cm.dy + r) + cm.dx, mask.row(cm.sy + r) + cm.sx,
+              picture.row(cp.sy + r) + cp.sx, cm.n);
+  }
 }
 
 namespace {

@@ -164,6 +164,74 @@ TEST(Blit, OverlappingBlocksOfOneSurface) {
   }
 }
 
+// The fused masked draw against AND then OR through the oracle: mask and
+// picture blocks clipped alike, differently, by one side only, from one
+// sheet or two, and reading the destination itself.
+TEST(BlitMasked, EqualsAndThenOr) {
+  struct Case {
+    int dx, dy, w, h, mx, my, px, py;
+  } cases[] = {
+      {0, 0, 4, 3, 0, 0, 4, 0},      {-2, -1, 4, 3, 0, 0, 4, 0},  {5, 3, 4, 3, 0, 0, 4, 0},
+      {1, 1, 4, 3, -1, 0, 4, 0},     {1, 1, 4, 3, 0, 0, 5, 1},    {0, 0, 4, 3, 6, 0, 2, 0},
+      {0, 0, 4, 3, 0, -2, 4, 2},     {-3, -3, 20, 20, -1, -1, 3, 0}, {0, 0, 0, 3, 0, 0, 4, 0},
+      {0, 0, 3, -1, 0, 0, 4, 0},     {2, 1, 3, 3, 9, 0, 0, 0},    {2, 1, 3, 3, 0, 0, 0, 9},
+      {100000, 0, 4, 3, 0, 0, 4, 0}, {0, -100000, 4, 3, 0, 0, 4, 0},
+  };
+  // Left half a mask (white keeps, black and partial bits cut), right half
+  // a numbered picture, in one 8 x 3 sheet.
+  Surface sheet = Numbered(8, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) sheet.set(x, y, (x + y) % 3 == 0 ? 0xffffff : (x == 1 ? 0xf0f00f : 0));
+  const Surface other = Numbered(5, 4);
+  for (const Case& c : cases) {
+    const std::string at = std::to_string(c.dx) + "," + std::to_string(c.dy) + " " +
+                           std::to_string(c.w) + "x" + std::to_string(c.h) + " mask " +
+                           std::to_string(c.mx) + "," + std::to_string(c.my) + " picture " +
+                           std::to_string(c.px) + "," + std::to_string(c.py);
+    {
+      Surface got = Numbered(6, 5), want = got;
+      BlitMasked(got, c.dx, c.dy, c.w, c.h, sheet, c.mx, c.my, c.px, c.py);
+      ReferenceBlit(want, c.dx, c.dy, c.w, c.h, sheet, c.mx, c.my, Rop::And);
+      ReferenceBlit(want, c.dx, c.dy, c.w, c.h, sheet, c.px, c.py, Rop::Or);
+      EXPECT_EQ(got.pixels(), want.pixels()) << "one sheet " << at;
+    }
+    {
+      Surface got(6, 5, 0xffffff), want = got;
+      BlitMasked(got, c.dx, c.dy, c.w, c.h, sheet, c.mx, c.my, other, c.px, c.py);
+      ReferenceBlit(want, c.dx, c.dy, c.w, c.h, sheet, c.mx, c.my, Rop::And);
+      ReferenceBlit(want, c.dx, c.dy, c.w, c.h, other, c.px, c.py, Rop::Or);
+      EXPECT_EQ(got.pixels(), want.pixels()) << "two surfaces " << at;
+    }
+    {
+      // The destination is the sheet: each pass sees the one before.
+      Surface got = sheet;
+      Surface want = sheet;
+      BlitMasked(got, c.dx, c.dy, c.w, c.h, got, c.mx, c.my, c.px, c.py);
+      Blit(want, c.dx, c.dy, c.w, c.h, want, c.mx, c.my, Rop::And);
+      Blit(want, c.dx, c.dy, c.w, c.h, want, c.px, c.py, Rop::Or);
+      EXPECT_EQ(got.pixels(), want.pixels()) << "into the sheet " << at;
+    }
+  }
+}
+
+// Rows long enough for the vector loops, with odd widths and offsets so
+// the loop tails run too.
+TEST(BlitMasked, LongRowsMatchAndThenOr) {
+  std::mt19937 rng(7);
+  Surface sheet(203, 9), dst0(150, 7);
+  for (int y = 0; y < sheet.height(); ++y)
+    for (int x = 0; x < sheet.width(); ++x) sheet.set(x, y, rng());
+  for (int y = 0; y < dst0.height(); ++y)
+    for (int x = 0; x < dst0.width(); ++x) dst0.set(x, y, rng());
+  for (int w : {1, 3, 7, 33, 97, 140}) {
+    Surface got = dst0, want = dst0;
+    BlitMasked(got, 3, 1, w, 5, sheet, 1, 2, 60, 3);
+    Blit(want, 3, 1, w, 5, sheet, 1, 2, Rop::And);
+    Blit(want, 3, 1, w, 5, sheet, 60, 3, Rop::Or);
+    EXPECT_EQ(got.pixels(), want.pixels()) << w;
+  }
+}
+
 // Stretches row 0 of a numbered 1-row source and returns, per destination
 // column, the source column shown (-1: untouched).
 std::vector<int> StretchedRow(int dst_w, int dx, int dw, int sx, int sw, int src_w = 8) {

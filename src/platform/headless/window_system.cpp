@@ -59,7 +59,7 @@ void HeadlessWindow::Invalidate(const Rect& r) {
   if (!alive()) return;
   const Rect c = Clip(r, canvas_.width(), canvas_.height());
   if (c.empty()) return;
-  gfx::Blit(presented_, c.x, c.y, c.w, c.h, canvas_, c.x, c.y, gfx::Rop::Copy);
+  if (record_presented_) gfx::Blit(presented_, c.x, c.y, c.w, c.h, canvas_, c.x, c.y, gfx::Rop::Copy);
   if (dirty_.size() >= kMaxDirty) {
     Rect all = c;
     for (const Rect& d : dirty_) all = Bounds(all, d);

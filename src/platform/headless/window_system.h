@@ -66,6 +66,11 @@ class HeadlessWindow final : public platform::Window, private TimerTarget {
   // What the desktop shows of the window: the canvas as it was when each
   // rectangle was invalidated (black where nothing was invalidated yet).
   const gfx::Surface& presented() const { return presented_; }
+  // Whether Invalidate keeps presented() up to date (on by default). Off,
+  // invalidation only records the rectangle, as a desktop window costs:
+  // for benchmarks. presented() then keeps what it last showed.
+  void SetRecordPresented(bool on) { record_presented_ = on; }
+  bool record_presented() const { return record_presented_; }
   // The cursor display count: +1 per show, -1 per hide; visible at >= 0.
   int cursor_count() const { return cursor_count_; }
   bool cursor_visible() const { return cursor_count_ >= 0; }
@@ -102,6 +107,7 @@ class HeadlessWindow final : public platform::Window, private TimerTarget {
   bool minimized_ = false;
   bool topmost_ = false;
   bool paint_pending_ = false;
+  bool record_presented_ = true;
   int cursor_count_ = 0;
   int paints_ = 0;
   std::vector<std::string> log_;
