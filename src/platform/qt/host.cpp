@@ -57,6 +57,16 @@ QtHost::QtHost(int argc, char** argv)
   // Menus and message boxes in the desktop's Japanese UI face.
   QApplication::setFont(dialogs_->FontFor("MS UI Gothic", 9));
 
+  // The server's own screen saver started: our visible top-level windows
+  // hear it as the screen-saver command (a running saver ignores it).
+  if (X11Desktop* x11 = windows_->x11()) {
+    x11->SetScreenSaverHandler([this] {
+      for (QtWindow* w : windows_->Windows()) {
+        if (!w->is_child() && w->IsVisible()) w->PostSysCommand(platform::kScScreenSave);
+      }
+    });
+  }
+
   if (instance_.fd() >= 0) {
     instance_notifier_ = std::make_unique<QSocketNotifier>(instance_.fd(), QSocketNotifier::Read);
     QObject::connect(instance_notifier_.get(), &QSocketNotifier::activated, [this] { instance_.Poll(); });

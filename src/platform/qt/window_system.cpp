@@ -29,6 +29,7 @@ namespace {
 constexpr QEvent::Type kMessageEvent = static_cast<QEvent::Type>(QEvent::User + 1);
 constexpr QEvent::Type kShownEvent = static_cast<QEvent::Type>(QEvent::User + 2);
 constexpr QEvent::Type kNativeGoneEvent = static_cast<QEvent::Type>(QEvent::User + 3);
+constexpr QEvent::Type kSysCommandEvent = static_cast<QEvent::Type>(QEvent::User + 4);
 
 // Pending rectangles beyond this merge into their bounds (a hidden window
 // that keeps being drawn must not grow a region without end).
@@ -39,6 +40,12 @@ class MessageEvent final : public QEvent {
   MessageEvent(int msg, std::intptr_t w, std::intptr_t l) : QEvent(kMessageEvent), msg(msg), w(w), l(l) {}
   int msg;
   std::intptr_t w, l;
+};
+
+class SysCommandEvent final : public QEvent {
+ public:
+  explicit SysCommandEvent(int command) : QEvent(kSysCommandEvent), command(command) {}
+  int command;
 };
 
 QRect Clip(const Rect& r, int w, int h) {
@@ -333,6 +340,10 @@ void QtWindow::Embed(QWindow* foreign_window, NativeId foreign_id) {
 
 void QtWindow::PostNativeGone() { QCoreApplication::postEvent(this, new QEvent(kNativeGoneEvent)); }
 
+void QtWindow::PostSysCommand(int command) {
+  if (alive()) QCoreApplication::postEvent(this, new SysCommandEvent(command));
+}
+
 bool QtWindow::event(QEvent* e) {
   switch (static_cast<int>(e->type())) {
     case kMessageEvent: {
@@ -344,6 +355,9 @@ bool QtWindow::event(QEvent* e) {
     }
     case kShownEvent:
       if (alive() && visible_) events_->OnShow(*this, true);
+      return true;
+    case kSysCommandEvent:
+      if (alive()) events_->OnSysCommand(*this, static_cast<SysCommandEvent*>(e)->command);
       return true;
     case kNativeGoneEvent:
       native_gone_ = true;

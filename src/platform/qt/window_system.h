@@ -80,6 +80,8 @@ class QtWindow final : public QWidget, public platform::Window {
   void RequestPaint();
   // The native window has gone with its foreign parent.
   void PostNativeGone();
+  // OnSysCommand(command) from the loop, if the window is still alive then.
+  void PostSysCommand(int command);
 
  protected:
   bool event(QEvent* e) override;

@@ -1,5 +1,7 @@
 #include "platform/qt/x11_desktop.h"
 
+#include <cstdint>
+
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -10,6 +12,7 @@
 // Xlib last: its macros (None, Bool, Status ...) must not meet Qt's headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/scrnsaver.h>
 
 namespace rw::qt {
 
@@ -55,6 +58,17 @@ class ErrorTrap {
 
 constexpr int kMaxTreeDepth = 64;
 
+// The wire layout of the extension's notify event (32 bytes, as every X
+// event); only the state byte is read.
+struct ScreenSaverNotifyWire {
+  std::uint8_t response_type;
+  std::uint8_t state;
+  std::uint16_t sequence;
+  std::uint32_t time, root, window;
+  std::uint8_t kind, forced, pad[14];
+};
+static_assert(sizeof(ScreenSaverNotifyWire) == 32);
+
 }  // namespace
 
 struct X11Desktop::Impl final : public QAbstractNativeEventFilter {
@@ -62,14 +76,22 @@ struct X11Desktop::Impl final : public QAbstractNativeEventFilter {
   ::Window root = 0;
   Atom wm_check = 0;
   Atom active_window = 0;
+  // The first event number of MIT-SCREEN-SAVER; -1 when the server lacks it.
+  int saver_event = -1;
   std::function<void(platform::NativeId)> on_destroyed;
+  std::function<void()> on_saver;
 
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-    if (!on_destroyed || message == nullptr || type != "xcb_generic_event_t") return false;
+    if (message == nullptr || type != "xcb_generic_event_t") return false;
     const auto* ev = static_cast<const xcb_generic_event_t*>(message);
-    if ((ev->response_type & 0x7f) == XCB_DESTROY_NOTIFY) {
-      const auto* d = static_cast<const xcb_destroy_notify_event_t*>(message);
-      on_destroyed(d->window);
+    const int code = ev->response_type & 0x7f;  // the top bit marks SendEvent
+    if (code == XCB_DESTROY_NOTIFY) {
+      if (on_destroyed) on_destroyed(static_cast<const xcb_destroy_notify_event_t*>(message)->window);
+    } else if (saver_event >= 0 && ev->response_type == saver_event) {
+      // From the server only (another client's SendEvent has the top bit).
+      // Cycle is a timer tick of a saver that is already on; Off ends it.
+      const auto* n = static_cast<const ScreenSaverNotifyWire*>(message);
+      if (n->state == ScreenSaverOn && on_saver) on_saver();
     }
     return false;  // Qt sees the event as well
   }
@@ -85,6 +107,13 @@ std::unique_ptr<X11Desktop> X11Desktop::Open() {
   impl->root = DefaultRootWindow(impl->display);
   impl->wm_check = XInternAtom(impl->display, "_NET_SUPPORTING_WM_CHECK", False);
   impl->active_window = XInternAtom(impl->display, "_NET_ACTIVE_WINDOW", False);
+  int event_base = 0, error_base = 0;
+  if (XScreenSaverQueryExtension(impl->display, &event_base, &error_base) != 0 && event_base > 0 &&
+      event_base < 128) {
+    ErrorTrap trap(impl->display);
+    XScreenSaverSelectInput(impl->display, impl->root, ScreenSaverNotifyMask);
+    impl->saver_event = event_base;
+  }
   app->installNativeEventFilter(impl.get());
   return std::unique_ptr<X11Desktop>(new X11Desktop(std::move(impl)));
 }
@@ -92,7 +121,14 @@ std::unique_ptr<X11Desktop> X11Desktop::Open() {
 X11Desktop::X11Desktop(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 X11Desktop::~X11Desktop() {
-  if (auto* app = QCoreApplication::instance()) app->removeNativeEventFilter(impl_.get());
+  auto* app = QCoreApplication::instance();
+  if (app == nullptr) return;
+  // The connection is Qt's and outlives us when the application does.
+  if (impl_->saver_event >= 0) {
+    XScreenSaverSelectInput(impl_->display, impl_->root, 0);
+    XFlush(impl_->display);
+  }
+  app->removeNativeEventFilter(impl_.get());
 }
 
 platform::NativeId X11Desktop::Root() const { return impl_->root; }
@@ -150,5 +186,9 @@ platform::NativeId X11Desktop::TopLevelOf(platform::NativeId id) const {
 void X11Desktop::SetDestroyHandler(std::function<void(platform::NativeId)> handler) {
   impl_->on_destroyed = std::move(handler);
 }
+
+bool X11Desktop::HasScreenSaverEvents() const { return impl_->saver_event >= 0; }
+
+void X11Desktop::SetScreenSaverHandler(std::function<void()> handler) { impl_->on_saver = std::move(handler); }
 
 }  // namespace rw::qt

@@ -35,6 +35,12 @@ class X11Desktop {
   // asked to hear about (its own windows) is destroyed, by whoever did it.
   // The handler must not run the system: post, do not call.
   void SetDestroyHandler(std::function<void(platform::NativeId)> handler);
+  // Whether the server tells us when its own screen saver starts
+  // (MIT-SCREEN-SAVER); without it the handler below is never called.
+  bool HasScreenSaverEvents() const;
+  // Called from Qt's event processing each time the server's screen saver
+  // turns on. The same rule: post, do not call.
+  void SetScreenSaverHandler(std::function<void()> handler);
 
  private:
   struct Impl;
