@@ -10,7 +10,7 @@ PACKAGES=(
   fonts-ipafont-gothic
   qt6-base-dev qt6-translations-l10n libgl-dev
   libx11-dev libxss-dev libxext-dev libxcb1-dev
-  xvfb xauth x11-utils xdotool
+  xvfb xauth x11-utils xdotool python3
 )
 # Skip apt entirely when everything is already there (repeated runs).
 missing=()
