@@ -35,6 +35,27 @@ bool IsMode(std::string_view arg, char letter);
 // anything after it is ignored except the preview's parent).
 StartMode ChooseMode(const std::vector<std::string>& args);
 
+// A window id as text: decimal, or hexadecimal after "0x"/"0X" when
+// allow_hex. false (out untouched) for an empty text, a sign, any other
+// character, zero, or a value beyond 64 bits.
+bool ParseWindowId(std::string_view text, bool allow_hex, platform::NativeId& out);
+
+// The options a desktop screen-saver daemon starts its savers with:
+// "-window-id ID" (hex or decimal), "-root", and the window it names in the
+// environment (XSCREENSAVER_WINDOW). They are looked at before the classic
+// mode letters.
+struct EmbedRequest {
+  bool asked = false;            // the command line (or environment) asks for it
+  bool ok = false;               // and names a usable window
+  bool root = false;             // the desktop's root window
+  platform::NativeId window = 0; // when !root
+  std::string error;             // why not ok
+};
+// env_window is the environment's window variable, or null when unset.
+// "-window-id" wins over the variable; the variable wins over a plain
+// "-root"; the variable alone (no other argument, or with "-root") asks too.
+EmbedRequest ReadEmbedOptions(const std::vector<std::string>& args, const char* env_window);
+
 class CSaverApp {
  public:
   // program is what every tank window of the run shares; it must outlive
@@ -54,12 +75,21 @@ class CSaverApp {
 
   // Where the host keeps the settings (told in the settings mode's notice).
   void SetSettingsLocation(std::string where) { m_strSettingsLocation = std::move(where); }
+  // The environment's saver window variable (null: unset), read before
+  // InitInstance; the text is copied.
+  void SetEmbedWindowVariable(const char* value);
+  // The desktop's root window, for "-root" without the variable (0: none).
+  void SetRootWindow(platform::NativeId id) { m_nRootWindow = id; }
+
+  // How often a tank inside a foreign window checks that window's size.
+  static constexpr int kFollowPeriodMs = 500;
 
  private:
   bool RunSettings();
   bool RunPreview(const std::vector<std::string>& args);
   bool RunSaver();
   bool RunPasswordChange();
+  bool RunEmbedded(const EmbedRequest& req);
   bool End(int code, std::string notice = {});
 
   platform::Host& m_host;
@@ -68,6 +98,16 @@ class CSaverApp {
   int m_nExitCode = 0;
   std::string m_strNotice;
   std::string m_strSettingsLocation;
+  bool m_bHasEmbedVariable = false;
+  std::string m_strEmbedVariable;
+  platform::NativeId m_nRootWindow = 0;
 };
+
+// Opens a tank as a child filling the foreign window parent (a preview
+// host or a saver daemon's window): no music, no input handling, accessory
+// overlap repairs off. It follows the parent's size (a new tank window for
+// a new size) and ends the host's loop when the parent goes away. false
+// when the parent does not exist or the window cannot be made.
+bool OpenHostedTank(platform::Host& host, CAquaProgram& program, platform::NativeId parent);
 
 }  // namespace rw

@@ -1,4 +1,5 @@
 // Start-up by command-line mode: choose, create, hand over.
+#include <limits>
 #include <memory>
 
 #include "app/app.h"
@@ -11,7 +12,95 @@ namespace {
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+bool ParseDecimal(std::string_view text, platform::NativeId& out) {
+  if (text.empty()) return false;
+  platform::NativeId v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    const auto d = static_cast<platform::NativeId>(c - '0');
+    if (v > (std::numeric_limits<platform::NativeId>::max() - d) / 10) return false;
+    v = v * 10 + d;
+  }
+  out = v;
+  return true;
+}
+
+bool ParseHex(std::string_view text, platform::NativeId& out) {
+  if (text.empty() || text.size() > 16) return false;
+  platform::NativeId v = 0;
+  for (char c : text) {
+    int d = -1;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    if (d < 0) return false;
+    v = (v << 4) | static_cast<platform::NativeId>(d);
+  }
+  out = v;
+  return true;
+}
+
+// An argument quoted for a one-line notice: control characters shown as
+// "?", and a long one cut short.
+std::string Quoted(std::string_view text) {
+  constexpr std::size_t kMax = 40;
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size() && i < kMax; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    out += c < 0x20 || c == 0x7f ? '?' : text[i];
+  }
+  if (text.size() > kMax) out += "...";
+  return out + "\"";
+}
+
 }  // namespace
+
+bool ParseWindowId(std::string_view text, bool allow_hex, platform::NativeId& out) {
+  platform::NativeId v = 0;
+  bool ok = false;
+  if (allow_hex && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    ok = ParseHex(text.substr(2), v);
+  } else {
+    ok = ParseDecimal(text, v);
+  }
+  if (!ok || v == 0) return false;
+  out = v;
+  return true;
+}
+
+EmbedRequest ReadEmbedOptions(const std::vector<std::string>& args, const char* env_window) {
+  EmbedRequest req;
+  bool root = false;
+  bool window_id = false;
+  std::string id_text;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "-root" || a == "--root") {
+      root = true;
+    } else if (a == "-window-id" || a == "--window-id") {
+      window_id = true;
+      id_text = i + 1 < args.size() ? args[++i] : std::string();
+    }
+  }
+  const bool env_alone = env_window != nullptr && args.size() < 2;
+  if (!window_id && !root && !env_alone) return req;
+  req.asked = true;
+  if (window_id) {
+    if (!ParseWindowId(id_text, true, req.window)) {
+      req.error = "-window-id needs a window id (decimal or 0x...), not " + Quoted(id_text);
+      return req;
+    }
+  } else if (env_window != nullptr) {
+    if (!ParseWindowId(env_window, true, req.window)) {
+      req.error = "XSCREENSAVER_WINDOW does not name a window: " + Quoted(env_window);
+      return req;
+    }
+  } else {
+    req.root = true;
+  }
+  req.ok = true;
+  return req;
+}
 
 bool IsMode(std::string_view arg, char letter) {
   if (!arg.empty() && (arg.front() == '-' || arg.front() == '/')) arg.remove_prefix(1);
@@ -30,10 +119,21 @@ StartMode ChooseMode(const std::vector<std::string>& args) {
 
 CSaverApp::CSaverApp(platform::Host& host, CAquaProgram& program) : m_host(host), m_program(program) {}
 
+void CSaverApp::SetEmbedWindowVariable(const char* value) {
+  m_bHasEmbedVariable = value != nullptr;
+  m_strEmbedVariable = value != nullptr ? value : "";
+}
+
 bool CSaverApp::InitInstance(const std::vector<std::string>& args) {
-  m_mode = ChooseMode(args);
   m_nExitCode = 0;
   m_strNotice.clear();
+  const EmbedRequest embed = ReadEmbedOptions(args, m_bHasEmbedVariable ? m_strEmbedVariable.c_str() : nullptr);
+  if (embed.asked) {
+    // Inside a saver daemon's window the tank is a plain picture, like a preview.
+    m_mode = StartMode::Preview;
+    return RunEmbedded(embed);
+  }
+  m_mode = ChooseMode(args);
   switch (m_mode) {
     case StartMode::Settings: return RunSettings();
     case StartMode::Preview: return RunPreview(args);
@@ -56,10 +156,28 @@ bool CSaverApp::RunSettings() {
   return End(0, std::move(notice));
 }
 
-bool CSaverApp::RunPreview(const std::vector<std::string>& /*args*/) {
+bool CSaverApp::RunPreview(const std::vector<std::string>& args) {
   // Switched off by the user: the host's frame stays empty, quietly.
   if (ReadPreviewOffScreenProperty(m_host.store()) != 0) return End(0);
-  return End(1, "preview mode is not available yet");
+  const std::string text = args.size() > 2 ? args[2] : std::string();
+  platform::NativeId parent = 0;
+  if (!ParseWindowId(text, false, parent)) {
+    return End(1, "preview: " + Quoted(text) + " is no window id (a decimal number is needed)");
+  }
+  if (!OpenHostedTank(m_host, m_program, parent)) {
+    return End(1, "preview: there is no window " + std::to_string(parent) + " to show the tank in");
+  }
+  return true;
+}
+
+bool CSaverApp::RunEmbedded(const EmbedRequest& req) {
+  if (!req.ok) return End(1, req.error);
+  const platform::NativeId parent = req.root ? m_nRootWindow : req.window;
+  if (parent == 0) return End(1, "there is no root window to show the tank in");
+  if (!OpenHostedTank(m_host, m_program, parent)) {
+    return End(1, "there is no window " + std::to_string(parent) + " to show the tank in");
+  }
+  return true;
 }
 
 bool CSaverApp::RunSaver() {
