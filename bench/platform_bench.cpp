@@ -15,9 +15,9 @@ class Counting : public rw::platform::WindowEvents {
 void BM_HeadlessAdvanceThousandFrames(benchmark::State& state) {
   Counting events;
   rw::headless::HeadlessHost host;
-  rw::platform::WindowSpec spec;
-  spec.rect = {0, 0, 64, 48};
-  rw::platform::Window* w = host.windows().CreateWindow(spec, events);
+  rw::platform::WindowSpec ws;
+  ws.rect = {0, 0, 64, 48};
+  rw::platform::Window* w = host.windows().CreateWindow(ws, events);
   host.RunUntilIdle();
   w->SetTimer(1, 50);
   w->SetTimer(2, 60000);

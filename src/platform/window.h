@@ -153,7 +153,7 @@ class WindowSystem {
   virtual ~WindowSystem() = default;
   // nullptr when the window cannot be created (a foreign parent that does
   // not exist, no display). events must outlive the window.
-  virtual Window* CreateWindow(const WindowSpec& spec, WindowEvents& events) = 0;
+  virtual Window* CreateWindow(const WindowSpec& ws, WindowEvents& events) = 0;
   // Size of the (primary) screen in pixels.
   virtual Size ScreenSize() const = 0;
   // Client size of a foreign native window; nothing when it does not exist.

@@ -176,11 +176,11 @@ class Settings : public platform::DialogEvents {
       nested_result = host_.dialogs().RunModal(inner, plain, d.AsParent());
     }
     if (id == 60) {
-      platform::WindowSpec spec;
-      spec.rect = d.MapDialogRect({10, 10, 100, 80});
-      spec.child = true;
-      spec.parent = d.AsParent();
-      preview = host_.windows().CreateWindow(spec, *preview_events);
+      platform::WindowSpec ws;
+      ws.rect = d.MapDialogRect({10, 10, 100, 80});
+      ws.child = true;
+      ws.parent = d.AsParent();
+      preview = host_.windows().CreateWindow(ws, *preview_events);
     }
   }
   void OnScroll(platform::Dialog& d, int id, int code, int pos) override {

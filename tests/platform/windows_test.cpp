@@ -19,8 +19,8 @@ using test::RecordingEvents;
 
 class WindowsTest : public ::testing::Test {
  protected:
-  HeadlessWindow* Make(platform::WindowEvents& ev, platform::WindowSpec spec = test::Spec(16, 8)) {
-    auto* w = static_cast<HeadlessWindow*>(host.windows().CreateWindow(spec, ev));
+  HeadlessWindow* Make(platform::WindowEvents& ev, platform::WindowSpec ws = test::Spec(16, 8)) {
+    auto* w = static_cast<HeadlessWindow*>(host.windows().CreateWindow(ws, ev));
     host.RunUntilIdle();
     return w;
   }
@@ -96,10 +96,10 @@ TEST_F(WindowsTest, AnObjectMayDeleteItselfInOnFinalDestroyAndTheWindowStaysSafe
 
 TEST_F(WindowsTest, DestroyingAParentDestroysItsChildrenInsideItsOwnDestruction) {
   HeadlessWindow* parent = Make(a);
-  platform::WindowSpec spec = test::Spec(4, 4);
-  spec.child = true;
-  spec.parent.window = parent;
-  HeadlessWindow* child = Make(b, spec);
+  platform::WindowSpec ws = test::Spec(4, 4);
+  ws.child = true;
+  ws.parent.window = parent;
+  HeadlessWindow* child = Make(b, ws);
   ASSERT_NE(child, nullptr);
   EXPECT_TRUE(child->is_child());
   log.clear();
@@ -116,12 +116,12 @@ TEST_F(WindowsTest, ChildrenOfForeignWindowsNeedAKnownParentAndGoWithIt) {
   EXPECT_EQ(size, (platform::Size{152, 112}));
   EXPECT_FALSE(host.windows().NativeWindowSize(0x4300, size));
 
-  platform::WindowSpec spec = test::Spec(152, 112);
-  spec.child = true;
-  spec.parent.native = 0x4300;
-  EXPECT_EQ(host.windows().CreateWindow(spec, a), nullptr);  // no such window
-  spec.parent.native = 0x4200;
-  HeadlessWindow* preview = Make(a, spec);
+  platform::WindowSpec ws = test::Spec(152, 112);
+  ws.child = true;
+  ws.parent.native = 0x4300;
+  EXPECT_EQ(host.windows().CreateWindow(ws, a), nullptr);  // no such window
+  ws.parent.native = 0x4200;
+  HeadlessWindow* preview = Make(a, ws);
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(log, (Log{"a: show 1", "a: paint"}));  // a child is not activated
 
@@ -204,10 +204,10 @@ TEST_F(WindowsTest, DirtyRectanglesAreClippedAndOnlyThemArePresented) {
 }
 
 TEST_F(WindowsTest, InputArrivesAtOnceAndMovesTheCursor) {
-  platform::WindowSpec spec = test::Spec(16, 8);
-  spec.rect.x = 100;
-  spec.rect.y = 50;
-  HeadlessWindow* w = Make(a, spec);
+  platform::WindowSpec ws = test::Spec(16, 8);
+  ws.rect.x = 100;
+  ws.rect.y = 50;
+  HeadlessWindow* w = Make(a, ws);
   log.clear();
   host.MoveMouse(*w, {3, 4});
   host.PressKey(*w, platform::kKeyEscape);

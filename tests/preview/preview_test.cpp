@@ -115,7 +115,7 @@ TEST_F(HostedTankTest, PreviewFillsTheHostWindowAndEndsWithIt) {
   ASSERT_TRUE(Run({"/p", "20480"}));
   ASSERT_EQ(Tanks().size(), 1u);
   hl::HeadlessWindow* tank = Tanks()[0];
-  EXPECT_TRUE(tank->spec().child);
+  EXPECT_TRUE(tank->creation().child);
   // A scaled tank may reach one pixel past the host's edge.
   EXPECT_NEAR(tank->canvas().width(), 160, 1);
   EXPECT_NEAR(tank->canvas().height(), 120, 1);

@@ -84,12 +84,12 @@ int main(int argc, char** argv) {
     if (!host.on_x11()) return 1;
     Check(windows.x11()->HasScreenSaverEvents(), "the server reports its screen saver");
 
-    rw::platform::WindowSpec spec;
-    spec.rect = {0, 0, 200, 150};
-    rw::platform::Window* top = windows.CreateWindow(spec, shown);
-    rw::platform::Window* gone = windows.CreateWindow(spec, doomed);
-    spec.visible = false;
-    rw::platform::Window* quiet = windows.CreateWindow(spec, hidden);
+    rw::platform::WindowSpec ws;
+    ws.rect = {0, 0, 200, 150};
+    rw::platform::Window* top = windows.CreateWindow(ws, shown);
+    rw::platform::Window* gone = windows.CreateWindow(ws, doomed);
+    ws.visible = false;
+    rw::platform::Window* quiet = windows.CreateWindow(ws, hidden);
     rw::platform::WindowSpec child_spec;
     child_spec.rect = {10, 10, 50, 50};
     child_spec.child = true;

@@ -41,7 +41,7 @@ int DefaultSysCommands(const hl::HeadlessWindow& w) {
 TEST_F(SaverTest, CoversTheScreenTopmostWithTheCursorHiddenAndTheTimersRunning) {
   Set("BOTime", "2");
   Start();
-  EXPECT_EQ(win->spec().rect, (pf::Rect{0, 0, 640, 480}));
+  EXPECT_EQ(win->creation().rect, (pf::Rect{0, 0, 640, 480}));
   EXPECT_TRUE(win->topmost());
   EXPECT_EQ(win->title(), rw::kSaverCaption);
   EXPECT_FALSE(win->cursor_visible());

@@ -63,7 +63,7 @@ TEST_F(StartUpTest, SaverModeOpensTheCaptionedTankAndRunsTheLoop) {
   ASSERT_EQ(Savers().size(), 1u);
   hl::HeadlessWindow& w = *Savers()[0];
   EXPECT_TRUE(w.topmost());
-  EXPECT_EQ(w.spec().rect, (pf::Rect{0, 0, 640, 480}));
+  EXPECT_EQ(w.creation().rect, (pf::Rect{0, 0, 640, 480}));
   EXPECT_EQ(w.TimerPeriod(rw::kTimerFrame), 50);  // the scene loaded
   EXPECT_TRUE(host.instance().hub().held(std::string(rw::kSaverInstanceName)));
   // The saver's end is the program's end, and the name is free again.

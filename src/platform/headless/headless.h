@@ -1,7 +1,7 @@
 // The headless backend: a deterministic host for tests and the tank tool.
 //
 //   rw::headless::HeadlessHost host;              // 640 x 480, 2000-01-01 12:00:00, tick 0
-//   auto* w = host.windows().CreateWindow(spec, events);
+//   auto* w = host.windows().CreateWindow(ws, events);
 //   host.RunUntilIdle();                          // OnShow, OnActivate, OnPaint
 //   host.Advance(1000);                           // timers fire in order
 //   host.MoveMouse(*w, {3, 4});                   // input, delivered at once

@@ -37,21 +37,21 @@ std::string Hex(int v) {
 
 // ---- HeadlessWindow -----------------------------------------------------------
 
-HeadlessWindow::HeadlessWindow(HeadlessWindowSystem& sys, NativeId id, const platform::WindowSpec& spec,
+HeadlessWindow::HeadlessWindow(HeadlessWindowSystem& sys, NativeId id, const platform::WindowSpec& ws,
                                platform::WindowEvents& events, NativeId parent, Point origin)
     : sys_(sys),
       id_(id),
-      spec_(spec),
+      spec_(ws),
       events_(&events),
       parent_(parent),
-      child_(spec.child && parent != 0),
+      child_(ws.child && parent != 0),
       origin_(origin),
-      title_(spec.title),
-      visible_(spec.visible),
-      topmost_(spec.topmost && !(spec.child && parent != 0)) {
-  if (spec.rect.w > 0 && spec.rect.h > 0) {
-    canvas_.Reset(spec.rect.w, spec.rect.h);
-    presented_.Reset(spec.rect.w, spec.rect.h);
+      title_(ws.title),
+      visible_(ws.visible),
+      topmost_(ws.topmost && !(ws.child && parent != 0)) {
+  if (ws.rect.w > 0 && ws.rect.h > 0) {
+    canvas_.Reset(ws.rect.w, ws.rect.h);
+    presented_.Reset(ws.rect.w, ws.rect.h);
   }
 }
 
@@ -225,25 +225,25 @@ bool HeadlessWindowSystem::Parents(NativeId id) const {
   return Find(id) != nullptr || hosted_.count(id) != 0 || foreign_.count(id) != 0;
 }
 
-platform::Window* HeadlessWindowSystem::CreateWindow(const platform::WindowSpec& spec, platform::WindowEvents& events) {
+platform::Window* HeadlessWindowSystem::CreateWindow(const platform::WindowSpec& ws, platform::WindowEvents& events) {
   if (create_fails_) return nullptr;
-  if (spec.rect.w < 0 || spec.rect.h < 0 || spec.rect.w > kMaxWindowSide || spec.rect.h > kMaxWindowSide) return nullptr;
+  if (ws.rect.w < 0 || ws.rect.h < 0 || ws.rect.w > kMaxWindowSide || ws.rect.h > kMaxWindowSide) return nullptr;
   NativeId parent = 0;
-  if (spec.parent.window != nullptr) {
-    HeadlessWindow* p = Of(*spec.parent.window);
+  if (ws.parent.window != nullptr) {
+    HeadlessWindow* p = Of(*ws.parent.window);
     if (p == nullptr) return nullptr;
     parent = p->native_id();
-  } else if (spec.parent.native != 0) {
-    if (!Parents(spec.parent.native)) return nullptr;
-    parent = spec.parent.native;
+  } else if (ws.parent.native != 0) {
+    if (!Parents(ws.parent.native)) return nullptr;
+    parent = ws.parent.native;
   }
-  if (spec.child && parent == 0) return nullptr;
-  Point origin{spec.rect.x, spec.rect.y};
-  if (spec.child) {
-    if (HeadlessWindow* p = Find(parent)) origin = {p->origin().x + spec.rect.x, p->origin().y + spec.rect.y};
+  if (ws.child && parent == 0) return nullptr;
+  Point origin{ws.rect.x, ws.rect.y};
+  if (ws.child) {
+    if (HeadlessWindow* p = Find(parent)) origin = {p->origin().x + ws.rect.x, p->origin().y + ws.rect.y};
   }
   const NativeId id = NewId();
-  all_.push_back(std::make_unique<HeadlessWindow>(*this, id, spec, events, parent, origin));
+  all_.push_back(std::make_unique<HeadlessWindow>(*this, id, ws, events, parent, origin));
   HeadlessWindow& w = *all_.back();
   alive_[id] = &w;
   w.Log("create");

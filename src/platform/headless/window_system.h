@@ -27,7 +27,7 @@ class HeadlessWindow final : public platform::Window, private TimerTarget {
   // Most dirty rectangles kept; beyond it they merge into their bounds.
   static constexpr std::size_t kMaxDirty = 4096;
 
-  HeadlessWindow(HeadlessWindowSystem& sys, platform::NativeId id, const platform::WindowSpec& spec,
+  HeadlessWindow(HeadlessWindowSystem& sys, platform::NativeId id, const platform::WindowSpec& ws,
                  platform::WindowEvents& events, platform::NativeId parent, platform::Point origin);
 
   // ---- platform::Window
@@ -53,7 +53,7 @@ class HeadlessWindow final : public platform::Window, private TimerTarget {
   // ---- what tests look at
   bool alive() const { return state_ == State::Alive; }
   bool destroyed() const { return state_ == State::Destroyed; }
-  const platform::WindowSpec& spec() const { return spec_; }
+  const platform::WindowSpec& creation() const { return spec_; }
   bool is_child() const { return child_; }
   platform::NativeId parent() const { return parent_; }
   // Screen position of the client area's top-left corner.
@@ -153,7 +153,7 @@ class HeadlessWindowSystem final : public platform::WindowSystem {
   // then OnPaint. nullptr for a parent that is not alive or not known, a
   // child without a parent, a size outside 0..kMaxWindowSide, or while
   // SetCreateFails is on.
-  platform::Window* CreateWindow(const platform::WindowSpec& spec, platform::WindowEvents& events) override;
+  platform::Window* CreateWindow(const platform::WindowSpec& ws, platform::WindowEvents& events) override;
   platform::Size ScreenSize() const override { return {screen_.width(), screen_.height()}; }
   bool NativeWindowSize(platform::NativeId id, platform::Size& out) const override;
   void CaptureScreen(gfx::Surface& dst) override;

@@ -1,7 +1,7 @@
 // The desktop backend: Qt 6 Widgets, on X11 when there is a display.
 //
 //   rw::qt::QtHost host(argc, argv);      // owns the QApplication
-//   auto* w = host.windows().CreateWindow(spec, events);
+//   auto* w = host.windows().CreateWindow(ws, events);
 //   return host.loop().Run();
 //
 // With QT_QPA_PLATFORM=offscreen it runs without a display (tests); with

@@ -65,23 +65,23 @@ QRect ScreenGeometry() {
 
 // ---- QtWindow -----------------------------------------------------------------
 
-QtWindow::QtWindow(QtWindowSystem& sys, const platform::WindowSpec& spec, platform::WindowEvents& events,
+QtWindow::QtWindow(QtWindowSystem& sys, const platform::WindowSpec& ws, platform::WindowEvents& events,
                    QWidget* parent)
-    : QWidget(parent), sys_(sys), spec_(spec), events_(&events), child_(spec.child), title_(spec.title) {
-  if (spec.rect.w > 0 && spec.rect.h > 0) canvas_.Reset(spec.rect.w, spec.rect.h);
+    : QWidget(parent), sys_(sys), spec_(ws), events_(&events), child_(ws.child), title_(ws.title) {
+  if (ws.rect.w > 0 && ws.rect.h > 0) canvas_.Reset(ws.rect.w, ws.rect.h);
   const bool top_level = !child_ || parent == nullptr;
   if (top_level) {
     Qt::WindowFlags flags = Qt::Window;
-    if (spec.popup || child_) flags |= Qt::FramelessWindowHint;
-    if (spec.topmost && !child_) {
+    if (ws.popup || child_) flags |= Qt::FramelessWindowHint;
+    if (ws.topmost && !child_) {
       flags |= Qt::WindowStaysOnTopHint;
       topmost_ = true;
     }
     setWindowFlags(flags);
     const QRect screen = ScreenGeometry();
-    fullscreen_ = !child_ && spec.popup && spec.parent.none() && !screen.isEmpty() &&
-                  spec.rect.x == 0 && spec.rect.y == 0 && spec.rect.w == screen.width() &&
-                  spec.rect.h == screen.height();
+    fullscreen_ = !child_ && ws.popup && ws.parent.none() && !screen.isEmpty() &&
+                  ws.rect.x == 0 && ws.rect.y == 0 && ws.rect.w == screen.width() &&
+                  ws.rect.h == screen.height();
     setFocusPolicy(Qt::StrongFocus);
   }
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -89,9 +89,9 @@ QtWindow::QtWindow(QtWindowSystem& sys, const platform::WindowSpec& spec, platfo
   setAttribute(Qt::WA_InputMethodEnabled, false);
   setMouseTracking(true);
   setWindowTitle(QString::fromStdString(title_));
-  setGeometry(spec.rect.x, spec.rect.y, std::max(spec.rect.w, 0), std::max(spec.rect.h, 0));
-  if (!child_) setFixedSize(std::max(spec.rect.w, 0), std::max(spec.rect.h, 0));
-  visible_ = spec.visible;
+  setGeometry(ws.rect.x, ws.rect.y, std::max(ws.rect.w, 0), std::max(ws.rect.h, 0));
+  if (!child_) setFixedSize(std::max(ws.rect.w, 0), std::max(ws.rect.h, 0));
+  visible_ = ws.visible;
 }
 
 QtWindow::~QtWindow() {
@@ -467,35 +467,35 @@ QtWindowSystem::QtWindowSystem() : x11_(X11Desktop::Open()) {
 
 QtWindowSystem::~QtWindowSystem() { DestroyAll(); }
 
-platform::Window* QtWindowSystem::CreateWindow(const platform::WindowSpec& spec, platform::WindowEvents& events) {
+platform::Window* QtWindowSystem::CreateWindow(const platform::WindowSpec& ws, platform::WindowEvents& events) {
   if (qApp == nullptr) return nullptr;
-  if (spec.rect.w < 0 || spec.rect.h < 0 || spec.rect.w > kMaxWindowSide || spec.rect.h > kMaxWindowSide) {
+  if (ws.rect.w < 0 || ws.rect.h < 0 || ws.rect.w > kMaxWindowSide || ws.rect.h > kMaxWindowSide) {
     return nullptr;
   }
   QWidget* parent = nullptr;
   NativeId foreign = 0;
-  if (spec.parent.window != nullptr) {
-    parent = Of(*spec.parent.window);
+  if (ws.parent.window != nullptr) {
+    parent = Of(*ws.parent.window);
     if (parent == nullptr) return nullptr;
-  } else if (spec.parent.native != 0) {
+  } else if (ws.parent.native != 0) {
     // Our own widgets first (a running dialog's AsParent), then X11.
-    QWidget* own = QWidget::find(static_cast<WId>(spec.parent.native));
+    QWidget* own = QWidget::find(static_cast<WId>(ws.parent.native));
     if (own != nullptr) {
       auto* ours = dynamic_cast<QtWindow*>(own);
       if (ours != nullptr && !ours->alive()) return nullptr;
       parent = own;
-    } else if (x11_ != nullptr && x11_->WindowExists(spec.parent.native)) {
-      foreign = spec.parent.native;
+    } else if (x11_ != nullptr && x11_->WindowExists(ws.parent.native)) {
+      foreign = ws.parent.native;
     } else {
       return nullptr;
     }
   }
-  if (spec.child && parent == nullptr && foreign == 0) return nullptr;
+  if (ws.child && parent == nullptr && foreign == 0) return nullptr;
 
-  auto* w = new QtWindow(*this, spec, events, parent);
+  auto* w = new QtWindow(*this, ws, events, parent);
   alive_.push_back(w);
   if (foreign != 0) w->Embed(QWindow::fromWinId(static_cast<WId>(foreign)), foreign);
-  if (spec.visible) w->ShowAtCreation();
+  if (ws.visible) w->ShowAtCreation();
   return w;
 }
 

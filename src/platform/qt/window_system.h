@@ -39,7 +39,7 @@ class QtWindowSystem;
 //  - Destroy: OnDestroy, the child windows (each completely), OnFinalDestroy.
 class QtWindow final : public QWidget, public platform::Window {
  public:
-  QtWindow(QtWindowSystem& sys, const platform::WindowSpec& spec, platform::WindowEvents& events, QWidget* parent);
+  QtWindow(QtWindowSystem& sys, const platform::WindowSpec& ws, platform::WindowEvents& events, QWidget* parent);
   ~QtWindow() override;
 
   // ---- platform::Window
@@ -66,7 +66,7 @@ class QtWindow final : public QWidget, public platform::Window {
   // A child of a window of another program.
   bool embedded() const { return foreign_ != 0; }
   platform::NativeId foreign_parent() const { return foreign_; }
-  const platform::WindowSpec& spec() const { return spec_; }
+  const platform::WindowSpec& creation() const { return spec_; }
   // The cursor display count: +1 per show, -1 per hide; visible at >= 0.
   int cursor_count() const { return cursor_count_; }
   int paints() const { return paints_; }
@@ -142,7 +142,7 @@ class QtWindowSystem final : public platform::WindowSystem {
   // nullptr for a size outside 0..kMaxWindowSide, a parent window that is
   // not alive, a native parent that is neither ours nor an existing X11
   // window, or a child without a parent.
-  platform::Window* CreateWindow(const platform::WindowSpec& spec, platform::WindowEvents& events) override;
+  platform::Window* CreateWindow(const platform::WindowSpec& ws, platform::WindowEvents& events) override;
   platform::Size ScreenSize() const override;
   bool NativeWindowSize(platform::NativeId id, platform::Size& out) const override;
   void CaptureScreen(gfx::Surface& dst) override;
