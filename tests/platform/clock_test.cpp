@@ -27,7 +27,7 @@ class ClockTest : public ::testing::Test {
  protected:
   platform::Window* Make(RecordingEvents& ev, const std::string& name) {
     ev.on_timer = [this, name](platform::Window&, int id) { fired.push_back({name, id, host.clock().now_ms()}); };
-    platform::Window* w = host.windows().CreateWindow(test::Spec(8, 8), ev);
+    platform::Window* w = host.windows().CreateWindow(test::WindowAt(8, 8), ev);
     host.RunUntilIdle();
     log.clear();
     return w;

@@ -82,7 +82,7 @@ class DialogsTest : public ::testing::Test {
 };
 
 TEST_F(DialogsTest, ThePromptGivesUpEightSecondsAfterTheLastEditWhileTheTankSwims) {
-  auto* w = host.windows().CreateWindow(test::Spec(8, 8), tank);
+  auto* w = host.windows().CreateWindow(test::WindowAt(8, 8), tank);
   host.RunUntilIdle();
   int ticks = 0;
   tank.on_timer = [&](platform::Window&, int) { ++ticks; };
@@ -247,7 +247,7 @@ TEST_F(DialogsTest, NestedDialogsTakeTheNextScriptAndChildWindowsGoWithTheDialog
   Log child_log;
   RecordingEvents child(child_log, "preview");
   s.preview_events = &child;
-  auto* tank_window = host.windows().CreateWindow(test::Spec(8, 8), tank);
+  auto* tank_window = host.windows().CreateWindow(test::WindowAt(8, 8), tank);
   host.RunUntilIdle();
   log.clear();
 
@@ -299,7 +299,7 @@ TEST_F(DialogsTest, TheFileChooserAnswersFromItsQueueElseCancels) {
 }
 
 TEST_F(DialogsTest, PopupMenusAnswerFromTheirQueueAndRecordWhatWasShown) {
-  auto* w = host.windows().CreateWindow(test::Spec(8, 8), tank);
+  auto* w = host.windows().CreateWindow(test::WindowAt(8, 8), tank);
   platform::Menu menu;
   menu.items = {platform::MenuItem{32789, "feed", false, true, false, {}},
                 platform::MenuItem{0, "", true, true, false, {}},

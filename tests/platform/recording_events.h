@@ -53,7 +53,7 @@ class RecordingEvents : public platform::WindowEvents {
   std::string name_;
 };
 
-inline platform::WindowSpec Spec(int w, int h, bool visible = true) {
+inline platform::WindowSpec WindowAt(int w, int h, bool visible = true) {
   platform::WindowSpec s;
   s.rect = {0, 0, w, h};
   s.visible = visible;

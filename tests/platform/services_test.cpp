@@ -22,7 +22,7 @@ class ServicesTest : public ::testing::Test {
 };
 
 TEST_F(ServicesTest, TheSequencerTellsTheNotifyWindowHowEachPlayEnded) {
-  auto* w = host.windows().CreateWindow(test::Spec(8, 8), tank);
+  auto* w = host.windows().CreateWindow(test::WindowAt(8, 8), tank);
   host.RunUntilIdle();
   log.clear();
   HeadlessSound& sound = host.sound();
@@ -115,7 +115,7 @@ TEST_F(ServicesTest, AHolderThatGoesAwayFreesItsName) {
 }
 
 TEST_F(ServicesTest, RunLoopsUntilQuitMovingTimeToEachTimer) {
-  auto* w = host.windows().CreateWindow(test::Spec(8, 8), tank);
+  auto* w = host.windows().CreateWindow(test::WindowAt(8, 8), tank);
   int ticks = 0;
   tank.on_timer = [&](platform::Window& win, int) {
     if (++ticks == 3) win.Destroy();
@@ -130,7 +130,7 @@ TEST_F(ServicesTest, RunLoopsUntilQuitMovingTimeToEachTimer) {
 
 TEST_F(ServicesTest, RunGivesUpWhenNothingCanHappenOrAtItsLimit) {
   EXPECT_EQ(host.loop().Run(), HeadlessLoop::kRunStalled);
-  auto* w = host.windows().CreateWindow(test::Spec(8, 8), tank);
+  auto* w = host.windows().CreateWindow(test::WindowAt(8, 8), tank);
   w->SetTimer(1, 1000);
   host.loop().SetRunLimit(5000);
   EXPECT_EQ(host.loop().Run(), HeadlessLoop::kRunLimitReached);

@@ -19,7 +19,7 @@ using test::RecordingEvents;
 
 class WindowsTest : public ::testing::Test {
  protected:
-  HeadlessWindow* Make(platform::WindowEvents& ev, platform::WindowSpec ws = test::Spec(16, 8)) {
+  HeadlessWindow* Make(platform::WindowEvents& ev, platform::WindowSpec ws = test::WindowAt(16, 8)) {
     auto* w = static_cast<HeadlessWindow*>(host.windows().CreateWindow(ws, ev));
     host.RunUntilIdle();
     return w;
@@ -31,7 +31,7 @@ class WindowsTest : public ::testing::Test {
 };
 
 TEST_F(WindowsTest, AVisibleWindowHearsShowActivateAndPaintAfterCreationReturns) {
-  platform::Window* w = host.windows().CreateWindow(test::Spec(16, 8), a);
+  platform::Window* w = host.windows().CreateWindow(test::WindowAt(16, 8), a);
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(log.empty());  // nothing arrives inside CreateWindow
   host.RunUntilIdle();
@@ -42,7 +42,7 @@ TEST_F(WindowsTest, AVisibleWindowHearsShowActivateAndPaintAfterCreationReturns)
 }
 
 TEST_F(WindowsTest, AHiddenWindowHearsNothingUntilShown) {
-  HeadlessWindow* w = Make(a, test::Spec(4, 4, false));
+  HeadlessWindow* w = Make(a, test::WindowAt(4, 4, false));
   EXPECT_TRUE(log.empty());
   w->Show(true);
   host.RunUntilIdle();
@@ -96,7 +96,7 @@ TEST_F(WindowsTest, AnObjectMayDeleteItselfInOnFinalDestroyAndTheWindowStaysSafe
 
 TEST_F(WindowsTest, DestroyingAParentDestroysItsChildrenInsideItsOwnDestruction) {
   HeadlessWindow* parent = Make(a);
-  platform::WindowSpec ws = test::Spec(4, 4);
+  platform::WindowSpec ws = test::WindowAt(4, 4);
   ws.child = true;
   ws.parent.window = parent;
   HeadlessWindow* child = Make(b, ws);
@@ -116,7 +116,7 @@ TEST_F(WindowsTest, ChildrenOfForeignWindowsNeedAKnownParentAndGoWithIt) {
   EXPECT_EQ(size, (platform::Size{152, 112}));
   EXPECT_FALSE(host.windows().NativeWindowSize(0x4300, size));
 
-  platform::WindowSpec ws = test::Spec(152, 112);
+  platform::WindowSpec ws = test::WindowAt(152, 112);
   ws.child = true;
   ws.parent.native = 0x4300;
   EXPECT_EQ(host.windows().CreateWindow(ws, a), nullptr);  // no such window
@@ -138,17 +138,17 @@ TEST_F(WindowsTest, ChildrenOfForeignWindowsNeedAKnownParentAndGoWithIt) {
 }
 
 TEST_F(WindowsTest, RefusedCreations) {
-  platform::WindowSpec child = test::Spec(4, 4);
+  platform::WindowSpec child = test::WindowAt(4, 4);
   child.child = true;  // a child with no parent
   EXPECT_EQ(host.windows().CreateWindow(child, a), nullptr);
-  EXPECT_EQ(host.windows().CreateWindow(test::Spec(-1, 4), a), nullptr);
-  EXPECT_EQ(host.windows().CreateWindow(test::Spec(40000, 4), a), nullptr);
+  EXPECT_EQ(host.windows().CreateWindow(test::WindowAt(-1, 4), a), nullptr);
+  EXPECT_EQ(host.windows().CreateWindow(test::WindowAt(40000, 4), a), nullptr);
   host.windows().SetCreateFails(true);
-  EXPECT_EQ(host.windows().CreateWindow(test::Spec(4, 4), a), nullptr);
+  EXPECT_EQ(host.windows().CreateWindow(test::WindowAt(4, 4), a), nullptr);
 }
 
 TEST_F(WindowsTest, ZOrderKeepsTopmostWindowsAboveTheOthers) {
-  platform::WindowSpec top = test::Spec(4, 4);
+  platform::WindowSpec top = test::WindowAt(4, 4);
   top.topmost = true;
   HeadlessWindow* wa = Make(a, top);
   HeadlessWindow* wb = Make(b);
@@ -204,7 +204,7 @@ TEST_F(WindowsTest, DirtyRectanglesAreClippedAndOnlyThemArePresented) {
 }
 
 TEST_F(WindowsTest, InputArrivesAtOnceAndMovesTheCursor) {
-  platform::WindowSpec ws = test::Spec(16, 8);
+  platform::WindowSpec ws = test::WindowAt(16, 8);
   ws.rect.x = 100;
   ws.rect.y = 50;
   HeadlessWindow* w = Make(a, ws);
@@ -249,7 +249,7 @@ TEST_F(WindowsTest, WindowsStillAliveGoWithTheHost) {
   RecordingEvents ev(outer, "x");
   {
     HeadlessHost local;
-    local.windows().CreateWindow(test::Spec(4, 4), ev);
+    local.windows().CreateWindow(test::WindowAt(4, 4), ev);
     local.RunUntilIdle();
   }
   EXPECT_EQ(outer.back(), "x: final");

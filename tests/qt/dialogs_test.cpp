@@ -244,7 +244,7 @@ TEST_F(QtDialogTest, ScrollBarsReportClassicCodesAndMoveOnlyWhenTheSystemSaysSo)
 TEST_F(QtDialogTest, ADialogEndedByItsOwnTimerWhileAnotherWindowKeepsTicking) {
   Log wlog;
   RecordingEvents window_events(wlog, "w");
-  platform::Window* w = Host().windows().CreateWindow(Spec(0, 0, 32, 32, false), window_events);
+  platform::Window* w = Host().windows().CreateWindow(WindowAt(0, 0, 32, 32, false), window_events);
   w->SetTimer(1, 10);
   int ticks_at_end = -1;
   bool modal = false;

@@ -68,7 +68,7 @@ class RecordingEvents : public platform::WindowEvents {
   std::string name_;
 };
 
-inline platform::WindowSpec Spec(int x, int y, int w, int h, bool visible = true) {
+inline platform::WindowSpec WindowAt(int x, int y, int w, int h, bool visible = true) {
   platform::WindowSpec s;
   s.rect = {x, y, w, h};
   s.visible = visible;

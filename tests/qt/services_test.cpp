@@ -58,7 +58,7 @@ void WhenPopupOpens(std::function<void(QMenu&)> fn, QWidget* not_this = nullptr)
 
 class QtServicesTest : public ::testing::Test {
  protected:
-  void SetUp() override { owner = Host().windows().CreateWindow(Spec(0, 0, 64, 48), events); }
+  void SetUp() override { owner = Host().windows().CreateWindow(WindowAt(0, 0, 64, 48), events); }
   void TearDown() override {
     Host().windows().DestroyAll();
     Pump(1);

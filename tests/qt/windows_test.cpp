@@ -31,7 +31,7 @@ class QtWindowTest : public ::testing::Test {
 };
 
 TEST_F(QtWindowTest, TimersFireInDueOrderAndASetTimerRestartsTheFullPeriod) {
-  Window* w = windows().CreateWindow(Spec(0, 0, 16, 16, false), ev);
+  Window* w = windows().CreateWindow(WindowAt(0, 0, 16, 16, false), ev);
   ASSERT_NE(w, nullptr);
   // Same period: the one set first fires first, every round.
   w->SetTimer(7, 30);
@@ -65,7 +65,7 @@ TEST_F(QtWindowTest, TimersFireInDueOrderAndASetTimerRestartsTheFullPeriod) {
 }
 
 TEST_F(QtWindowTest, ATimerNeverReentersItsHandlerWhileOthersFireInANestedLoop) {
-  Window* w = windows().CreateWindow(Spec(0, 0, 16, 16, false), ev);
+  Window* w = windows().CreateWindow(WindowAt(0, 0, 16, 16, false), ev);
   int depth = 0, deepest = 0, others_inside = 0, runs = 0;
   ev.on_timer = [&](Window&, int id) {
     if (id == 2) {
@@ -90,7 +90,7 @@ TEST_F(QtWindowTest, ATimerNeverReentersItsHandlerWhileOthersFireInANestedLoop) 
 }
 
 TEST_F(QtWindowTest, PostedMessagesArriveAfterTheHandlerInOrderAndNotAfterDestroy) {
-  Window* w = windows().CreateWindow(Spec(0, 0, 16, 16, false), ev);
+  Window* w = windows().CreateWindow(WindowAt(0, 0, 16, 16, false), ev);
   ev.on_timer = [&](Window& win, int) {
     win.KillTimer(1);
     win.Post(platform::kMsgUser + 1, 10);
@@ -108,7 +108,7 @@ TEST_F(QtWindowTest, PostedMessagesArriveAfterTheHandlerInOrderAndNotAfterDestro
 }
 
 TEST_F(QtWindowTest, OnShowArrivesAfterCreateWindowReturnsAndBeforeTheFirstPaint) {
-  Window* w = windows().CreateWindow(Spec(0, 0, 40, 30), ev);
+  Window* w = windows().CreateWindow(WindowAt(0, 0, 40, 30), ev);
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->IsVisible());
   EXPECT_TRUE(log.empty());  // nothing inside CreateWindow
@@ -116,7 +116,7 @@ TEST_F(QtWindowTest, OnShowArrivesAfterCreateWindowReturnsAndBeforeTheFirstPaint
   Log full_log;
   RecordingEvents full_events(full_log, "full");
   const platform::Size screen = windows().ScreenSize();
-  platform::WindowSpec full = Spec(0, 0, screen.w, screen.h);
+  platform::WindowSpec full = WindowAt(0, 0, screen.w, screen.h);
   full.topmost = true;
   Window* f = windows().CreateWindow(full, full_events);
   ASSERT_NE(f, nullptr);
@@ -135,7 +135,7 @@ TEST_F(QtWindowTest, InvalidatedRectanglesReachTheScreenAndNothingElseDoes) {
     gfx::Fill(w.canvas(), w.canvas().bounds(), 0x203040);
     w.Invalidate(w.canvas().bounds());
   };
-  Window* w = windows().CreateWindow(Spec(0, 0, 64, 48), ev);
+  Window* w = windows().CreateWindow(WindowAt(0, 0, 64, 48), ev);
   ASSERT_NE(w, nullptr);
   gfx::Surface screen(64, 48);
   ASSERT_TRUE(PumpUntil([&] {
@@ -166,7 +166,7 @@ TEST_F(QtWindowTest, InvalidatedRectanglesReachTheScreenAndNothingElseDoes) {
 }
 
 TEST_F(QtWindowTest, InputArrivesInClientCoordinatesWithTheSystemsKeyCodes) {
-  Window* w = windows().CreateWindow(Spec(0, 0, 64, 48), ev);
+  Window* w = windows().CreateWindow(WindowAt(0, 0, 64, 48), ev);
   QWidget& widget = QtOf(*w);
   ASSERT_TRUE(PumpUntil([&] { return ev.count("paint") >= 1; }));
   log.clear();
@@ -200,7 +200,7 @@ TEST(QtKeys, PrintableKeysAreUpperCaseAsciiAndOthersNamedOrOther) {
 }
 
 TEST_F(QtWindowTest, TheCloseBoxOnlyTellsTheSystemAndTheDefaultCommandDestroys) {
-  Window* w = windows().CreateWindow(Spec(0, 0, 32, 32), ev);
+  Window* w = windows().CreateWindow(WindowAt(0, 0, 32, 32), ev);
   QtOf(*w).close();
   EXPECT_EQ(ev.count("syscommand 61536"), 1);
   ASSERT_NE(windows().Of(*w), nullptr);
@@ -214,8 +214,8 @@ TEST_F(QtWindowTest, DestroyTakesChildrenFirstAndTheEventsObjectMayDeleteItself)
   auto* parent_events = new RecordingEvents(l, "parent");
   parent_events->on_final = [parent_events](Window&) { delete parent_events; };
   RecordingEvents child_events(l, "child");
-  Window* parent = windows().CreateWindow(Spec(0, 0, 64, 48), *parent_events);
-  platform::WindowSpec cs = Spec(4, 4, 20, 10);
+  Window* parent = windows().CreateWindow(WindowAt(0, 0, 64, 48), *parent_events);
+  platform::WindowSpec cs = WindowAt(4, 4, 20, 10);
   cs.child = true;
   cs.parent.window = parent;
   Window* child = windows().CreateWindow(cs, child_events);
@@ -238,18 +238,18 @@ TEST_F(QtWindowTest, DestroyTakesChildrenFirstAndTheEventsObjectMayDeleteItself)
 }
 
 TEST_F(QtWindowTest, CreateWindowRefusesBadParentsAndSizes) {
-  platform::WindowSpec s = Spec(0, 0, 10, 10);
+  platform::WindowSpec s = WindowAt(0, 0, 10, 10);
   s.child = true;
   EXPECT_EQ(windows().CreateWindow(s, ev), nullptr);  // a child needs a parent
   s.parent.native = 0x7fff1234;                       // not ours, and no X11 here
   EXPECT_EQ(windows().CreateWindow(s, ev), nullptr);
-  EXPECT_EQ(windows().CreateWindow(Spec(0, 0, 40000, 10), ev), nullptr);
-  EXPECT_EQ(windows().CreateWindow(Spec(0, 0, -1, 10), ev), nullptr);
+  EXPECT_EQ(windows().CreateWindow(WindowAt(0, 0, 40000, 10), ev), nullptr);
+  EXPECT_EQ(windows().CreateWindow(WindowAt(0, 0, -1, 10), ev), nullptr);
   EXPECT_TRUE(log.empty());
 }
 
 TEST_F(QtWindowTest, TheCursorHidesWhileTheBalancedCountIsBelowZero) {
-  Window* w = windows().CreateWindow(Spec(0, 0, 32, 32), ev);
+  Window* w = windows().CreateWindow(WindowAt(0, 0, 32, 32), ev);
   QWidget& widget = QtOf(*w);
   w->ShowCursor(false);
   EXPECT_EQ(widget.cursor().shape(), Qt::BlankCursor);
@@ -262,7 +262,7 @@ TEST_F(QtWindowTest, TheCursorHidesWhileTheBalancedCountIsBelowZero) {
 }
 
 TEST_F(QtWindowTest, ZOrderChangesTheStackingHintsWithoutHidingTheWindow) {
-  Window* w = windows().CreateWindow(Spec(0, 0, 32, 32), ev);
+  Window* w = windows().CreateWindow(WindowAt(0, 0, 32, 32), ev);
   QWidget& widget = QtOf(*w);
   ASSERT_TRUE(PumpUntil([&] { return widget.isVisible(); }));
   w->SetZOrder(platform::ZOrder::Topmost);
@@ -282,7 +282,7 @@ TEST_F(QtWindowTest, ZOrderChangesTheStackingHintsWithoutHidingTheWindow) {
 
 TEST_F(QtWindowTest, WithoutAWindowManagerMinimiseHidesAndRestoreRepaints) {
   ev.on_paint = [](Window& w) { w.Invalidate(w.canvas().bounds()); };
-  Window* w = windows().CreateWindow(Spec(0, 0, 32, 32), ev);
+  Window* w = windows().CreateWindow(WindowAt(0, 0, 32, 32), ev);
   QWidget& widget = QtOf(*w);
   ASSERT_TRUE(PumpUntil([&] { return ev.count("paint") == 1; }));
   w->Minimize();
@@ -299,7 +299,7 @@ TEST_F(QtWindowTest, WithoutAWindowManagerMinimiseHidesAndRestoreRepaints) {
 }
 
 TEST_F(QtWindowTest, ActivationReachesTopLevelWindowsAndTheProgramKnowsIt) {
-  Window* w = windows().CreateWindow(Spec(0, 0, 32, 32), ev);
+  Window* w = windows().CreateWindow(WindowAt(0, 0, 32, 32), ev);
   ASSERT_TRUE(PumpUntil([&] { return ev.count("activate active") == 1; }));
   EXPECT_FALSE(windows().ProgramHasNoActiveWindow());
   w->Destroy();
@@ -310,7 +310,7 @@ TEST_F(QtWindowTest, SizesOfTheScreenAndOfOurOwnNativeWindows) {
   const platform::Size screen_size = windows().ScreenSize();  // the host first: it makes the application
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   EXPECT_EQ(screen_size, (platform::Size{screen.width(), screen.height()}));
-  Window* w = windows().CreateWindow(Spec(0, 0, 50, 40, false), ev);
+  Window* w = windows().CreateWindow(WindowAt(0, 0, 50, 40, false), ev);
   platform::Size size;
   ASSERT_TRUE(windows().NativeWindowSize(w->native_id(), size));
   EXPECT_EQ(size, (platform::Size{50, 40}));
