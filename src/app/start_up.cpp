@@ -1,4 +1,6 @@
 // Start-up by command-line mode: choose, create, hand over.
+#include <algorithm>
+#include <cstddef>
 #include <limits>
 #include <memory>
 
@@ -181,7 +183,12 @@ bool CSaverApp::RunEmbedded(const EmbedRequest& req) {
 }
 
 bool CSaverApp::RunSaver() {
-  // The window deletes itself when it is destroyed.
+  std::vector<platform::Rect> monitors = m_host.windows().Monitors();
+  if (monitors.empty()) {
+    const platform::Size screen = m_host.windows().ScreenSize();
+    monitors.push_back({0, 0, screen.w, screen.h});
+  }
+  // The windows delete themselves when they are destroyed.
   auto saver = std::make_unique<CSaverWnd>(m_host, &m_program);
   if (!saver->ClaimSingleInstance() && m_host.instance().Signal(kSaverInstanceName)) {
     // One is running already: it comes forward (unless minimised) and this
@@ -189,11 +196,30 @@ bool CSaverApp::RunSaver() {
     // rather than not at all.
     return End(0);
   }
-  if (!saver->CreateFullScreen()) return End(1, "the full-screen window could not be opened");
-  CSaverWnd* wnd = saver.release();
-  // What a later start's look-up would find.
-  wnd->window()->SetTitle(std::string(kSaverCaption));
-  wnd->LoadScene();
+  if (!saver->CreateFullScreen(monitors.front())) {
+    return End(1, "the full-screen window could not be opened");
+  }
+  // One tank per monitor; they end together. A further monitor whose
+  // window cannot be made stays uncovered rather than stopping the saver.
+  const auto group = std::make_shared<CSaverGroup>(m_host);
+  std::vector<CSaverWnd*> windows{saver.release()};
+  windows.front()->JoinGroup(group);
+  for (std::size_t i = 1; i < monitors.size(); ++i) {
+    // Mirrored monitors show one picture: one tank covers them.
+    if (std::find(monitors.begin(), monitors.begin() + static_cast<std::ptrdiff_t>(i), monitors[i]) !=
+        monitors.begin() + static_cast<std::ptrdiff_t>(i)) {
+      continue;
+    }
+    auto more = std::make_unique<CSaverWnd>(m_host, &m_program);
+    if (!more->CreateFullScreen(monitors[i])) continue;
+    more->JoinGroup(group);
+    windows.push_back(more.release());
+  }
+  for (CSaverWnd* wnd : windows) {
+    // What a later start's look-up would find.
+    wnd->window()->SetTitle(std::string(kSaverCaption));
+    wnd->LoadScene();
+  }
   return true;
 }
 

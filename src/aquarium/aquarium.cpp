@@ -80,9 +80,12 @@ bool CAquaWnd::Create(const platform::WindowSpec& ws) {
   const int w = ws.rect.w, h = ws.rect.h;
   if (!SurfaceSizeOk(std::int64_t{w} + 1, 2 * (std::int64_t{h} + 1))) return false;
 
-  // 1. Scale: 1.0 for the whole screen, else the share of a 640 x 480 tank.
+  // 1. Scale: 1.0 for the whole screen or one whole monitor, else the share
+  // of a 640 x 480 tank.
   const platform::Size screen = m_host.windows().ScreenSize();
-  if (ws.rect == gfx::Rect{0, 0, screen.w, screen.h}) {
+  bool whole = ws.rect == gfx::Rect{0, 0, screen.w, screen.h};
+  for (const gfx::Rect& monitor : m_host.windows().Monitors()) whole = whole || ws.rect == monitor;
+  if (whole) {
     m_dScale = 1.0;
   } else {
     m_dScale = std::min((h + 1) * (1.0 / 480), (w + 1) * (1.0 / 640));

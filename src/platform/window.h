@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gfx/gfx.h"
 #include "platform/geometry.h"
@@ -166,6 +167,13 @@ class WindowSystem {
   virtual bool ProgramHasNoActiveWindow() const = 0;
   // Where the mouse pointer is on the screen (feeding drops food under it).
   virtual Point CursorPosition() const { return {}; }
+  // The monitors of the desktop, the primary one first, each as its
+  // rectangle on the desktop. A host that knows of no others has one: the
+  // primary screen.
+  virtual std::vector<Rect> Monitors() const {
+    const Size s = ScreenSize();
+    return {Rect{0, 0, s.w, s.h}};
+  }
 };
 
 }  // namespace rw::platform

@@ -8,11 +8,16 @@
 //   auto* saver = new rw::CSaverWnd(host, &program);   // deletes itself with its window
 //   if (saver->CreateFullScreen()) { saver->window()->SetTitle(rw::kSaverCaption); saver->LoadScene(); }
 //
-// Destroying the window ends the program's loop (exit code 0).
+// Destroying the window ends the program's loop (exit code 0). On a desktop
+// with several monitors there is one such window per monitor, joined in a
+// CSaverGroup: when one of them ends, all end, and the loop ends after the
+// last.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "aquarium/aquarium.h"
 #include "platform/platform.h"
@@ -26,6 +31,37 @@ inline constexpr std::string_view kSaverInstanceName = "saver";
 // The close message, numbered as the classic desktop numbers it: posted by
 // whoever has decided that the saver ends (the password already passed).
 inline constexpr int kMsgClose = 0x0010;
+
+class CSaverWnd;
+
+// The full-screen windows of one saver run, one per monitor. Whichever of
+// them decides to end (its own password already passed) ends them all; the
+// program's loop ends once the last window is gone. A member's window that
+// goes away by other means ends the rest too, as a lone saver window's end
+// is the program's end.
+class CSaverGroup : public std::enable_shared_from_this<CSaverGroup> {
+ public:
+  explicit CSaverGroup(platform::Host& host) : m_host(host) {}
+  CSaverGroup(const CSaverGroup&) = delete;
+  CSaverGroup& operator=(const CSaverGroup&) = delete;
+
+  // A saver whose window stands joins (CSaverWnd::JoinGroup does this).
+  void Add(CSaverWnd& saver);
+  // Destroys every member's window, sender's last (its handler is running).
+  void EndAll(platform::Window& sender);
+  // A member's window is going: the loop ends after the last one.
+  void Leave(CSaverWnd& saver);
+  // The member goes without a say in the run (its object is being deleted).
+  void Forget(CSaverWnd& saver);
+  // Some member's password question is open: input elsewhere waits for it.
+  bool Asking() const;
+  std::size_t size() const { return m_members.size(); }
+
+ private:
+  platform::Host& m_host;
+  std::vector<CSaverWnd*> m_members;
+  bool m_bEnding = false;
+};
 
 class CSaverWnd : public CAquaWnd {
  public:
@@ -45,6 +81,12 @@ class CSaverWnd : public CAquaWnd {
   // A topmost popup over the whole screen; the black-out timer is armed.
   // false when the window could not be made.
   bool CreateFullScreen();
+  // The same over one monitor's rectangle (a full-scale tank there).
+  bool CreateFullScreen(const platform::Rect& monitor);
+  // Ends and goes with the other windows of group (after CreateFullScreen).
+  void JoinGroup(const std::shared_ptr<CSaverGroup>& group);
+  CSaverGroup* group() const { return m_pGroup.get(); }
+  bool asking() const { return m_bAsking; }
   // true when the saver may end: no password applies (none set, the host's
   // switch off, or wallpaper mode), or the password asked for was entered.
   // The recorded mouse position is forgotten either way.
@@ -117,7 +159,11 @@ class CSaverWnd : public CAquaWnd {
   void ShowFrame(platform::Window& w);
   void ReleaseInstance();
 
+  // Another member's password question counts as this window's own.
+  bool Busy() const { return m_bAsking || (m_pGroup && m_pGroup->Asking()); }
+
   bool m_bAsking = false;  // the password question is open
+  std::shared_ptr<CSaverGroup> m_pGroup;
   bool m_bHoldsInstance = false;
 };
 

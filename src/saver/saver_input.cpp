@@ -3,6 +3,8 @@
 // painting and the end of the window.
 #include "saver/saver.h"
 
+#include <utility>
+
 #include "settings/settings.h"
 
 namespace rw {
@@ -72,17 +74,17 @@ void CSaverWnd::EndByRightButton(platform::Window& w, platform::Point pt) {
 void CSaverWnd::OnMouseMove(platform::Window& w, platform::Point pt) {
   // Input that reaches the tank while its password question is open is the
   // question's business, not a second question.
-  if (m_bAsking) return;
+  if (Busy()) return;
   EndByMouseMove(w, pt);
 }
 
 void CSaverWnd::OnKeyDown(platform::Window& w, int /*key*/) {
-  if (m_bAsking) return;
+  if (Busy()) return;
   EndByKeyOrButton(w);
 }
 
 void CSaverWnd::OnButtonDown(platform::Window& w, platform::MouseButton button, platform::Point pt) {
-  if (m_bAsking) return;
+  if (Busy()) return;
   if (button == platform::MouseButton::Right) {
     EndByRightButton(w, pt);
   } else {
@@ -153,6 +155,11 @@ void CSaverWnd::OnPaint(platform::Window& w) {
 void CSaverWnd::OnMessage(platform::Window& w, int msg, std::intptr_t wp, std::intptr_t lp) {
   if (msg == kMsgClose) {
     // The object may be gone once the window is (it deletes itself).
+    if (m_pGroup) {
+      const std::shared_ptr<CSaverGroup> group = m_pGroup;
+      group->EndAll(w);
+      return;
+    }
     w.Destroy();
     return;
   }
@@ -160,9 +167,14 @@ void CSaverWnd::OnMessage(platform::Window& w, int msg, std::intptr_t wp, std::i
 }
 
 void CSaverWnd::OnDestroy(platform::Window& w) {
-  // The saver's window is the program's: its end is the program's end.
-  host().loop().Quit(0);
+  // The saver's window is the program's: its end is the program's end (the
+  // group's last window's, with several).
   ReleaseInstance();
+  if (m_pGroup) {
+    std::exchange(m_pGroup, nullptr)->Leave(*this);
+  } else {
+    host().loop().Quit(0);
+  }
   CAquaWnd::OnDestroy(w);
 }
 

@@ -2,6 +2,8 @@
 // the black-out as a sub-state of saver mode.
 #include "saver/saver.h"
 
+#include <utility>
+
 #include "settings/settings.h"
 
 namespace rw {
@@ -9,12 +11,25 @@ namespace rw {
 CSaverWnd::CSaverWnd(platform::Host& host, CAquaProgram* program, bool bAutoDelete)
     : CAquaWnd(host, bAutoDelete, program) {}
 
-CSaverWnd::~CSaverWnd() { ReleaseInstance(); }
+CSaverWnd::~CSaverWnd() {
+  if (m_pGroup) std::exchange(m_pGroup, nullptr)->Forget(*this);
+  ReleaseInstance();
+}
 
 bool CSaverWnd::CreateFullScreen() {
   const platform::Size screen = host().windows().ScreenSize();
+  return CreateFullScreen({0, 0, screen.w, screen.h});
+}
+
+void CSaverWnd::JoinGroup(const std::shared_ptr<CSaverGroup>& group) {
+  if (!group || m_pGroup || window() == nullptr) return;
+  m_pGroup = group;
+  group->Add(*this);
+}
+
+bool CSaverWnd::CreateFullScreen(const platform::Rect& monitor) {
   platform::WindowSpec ws;
-  ws.rect = {0, 0, screen.w, screen.h};
+  ws.rect = monitor;
   ws.topmost = true;
   ws.popup = true;
   ws.visible = true;

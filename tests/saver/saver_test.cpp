@@ -520,5 +520,31 @@ TEST_F(SaverTest, TwoSaversInOneProcessDoNotMeet) {
   EXPECT_EQ(first_saver->m_bSaverMode, 1);
 }
 
+// ---- one monitor of several ------------------------------------------------------------
+
+TEST_F(SaverTest, AWindowOverAWholeMonitorIsAFullScaleTankAndOtherRectanglesAreNot) {
+  const pf::Rect second{640, 0, 1280, 1024};
+  host.windows().SetMonitors({{0, 0, 640, 480}, second});
+  struct Case {
+    pf::Rect rect;
+    bool full;
+  };
+  const Case cases[] = {
+      {second, true},
+      {{0, 0, 640, 480}, true},
+      {{641, 0, 1280, 1024}, false},  // one pixel off the monitor
+      {{640, 0, 1280, 1023}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rect.x) + "," + std::to_string(c.rect.h));
+    rw::CSaverWnd tank(host, &program, false);
+    ASSERT_TRUE(tank.CreateFullScreen(c.rect));
+    EXPECT_EQ(tank.m_dScale == 1.0, c.full);
+    hl::HeadlessWindow* w = host.windows().Of(*tank.window());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->creation().rect == c.rect, c.full);
+  }
+}
+
 }  // namespace
 }  // namespace savertest

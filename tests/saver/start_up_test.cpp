@@ -133,6 +133,105 @@ TEST_F(StartUpTest, AFullScreenWindowThatCannotBeMadeEndsWithAFailureAndFreesThe
   EXPECT_FALSE(host.instance().hub().held(std::string(rw::kSaverInstanceName)));
 }
 
+// ---- several monitors ------------------------------------------------------------------------
+
+class MultiMonitorTest : public StartUpTest {
+ protected:
+  // Sizes no 640 x 480 share would give, so a shrunken tank shows.
+  const pf::Rect left{0, 0, 640, 480};
+  const pf::Rect right{640, -100, 1280, 1024};
+
+  MultiMonitorTest() { host.windows().SetMonitors({left, right}); }
+
+  // Both tanks running, the first on the first monitor.
+  void StartBoth() {
+    ASSERT_TRUE(Run({"/s"}));
+    ASSERT_EQ(Savers().size(), 2u);
+    a = Savers()[0];
+    b = Savers()[1];
+  }
+  bool BothRunning() { return a->alive() && b->alive() && !host.loop().quit_code(); }
+  bool BothEndedOnce() {
+    return a->destroyed() && b->destroyed() && host.loop().quit_calls() == 1 && host.loop().quit_code() == 0;
+  }
+
+  hl::HeadlessWindow* a = nullptr;
+  hl::HeadlessWindow* b = nullptr;
+};
+
+TEST_F(MultiMonitorTest, EveryMonitorGetsAFullScaleTankAndOnlyTheFirstHoldsTheName) {
+  StartBoth();
+  for (hl::HeadlessWindow* w : {a, b}) {
+    EXPECT_TRUE(w->topmost());
+    EXPECT_EQ(w->TimerPeriod(rw::kTimerFrame), 50);  // the scene loaded
+    EXPECT_FALSE(w->cursor_visible());
+  }
+  EXPECT_EQ(a->creation().rect, left);
+  EXPECT_EQ(b->creation().rect, right);  // not shrunk to a 640 x 480 share
+  EXPECT_EQ(b->canvas().width(), right.w);
+  EXPECT_EQ(b->canvas().height(), right.h);
+  EXPECT_TRUE(host.instance().hub().held(std::string(rw::kSaverInstanceName)));
+}
+
+TEST_F(MultiMonitorTest, AOnePixelMoveOnAnyMonitorEndsAllAndTheLoopOnce) {
+  StartBoth();
+  ASSERT_TRUE(host.MoveMouse(*b, {5, 5}));  // only taken note of
+  ASSERT_TRUE(BothRunning());
+  ASSERT_TRUE(host.MoveMouse(*b, {6, 5}));
+  EXPECT_TRUE(BothEndedOnce());
+  EXPECT_FALSE(host.instance().hub().held(std::string(rw::kSaverInstanceName)));
+}
+
+TEST_F(MultiMonitorTest, AWrongPasswordKeepsAllRunningAndTheRightOneEndsAll) {
+  UsePassword("pw");
+  StartBoth();
+  AnswerPassword("no");
+  ASSERT_TRUE(host.PressKey(*b, 'A'));
+  EXPECT_EQ(PasswordQuestions(), 1u);
+  EXPECT_TRUE(BothRunning());
+  AnswerPassword("pw");
+  ASSERT_TRUE(host.PressKey(*a, 'A'));
+  EXPECT_EQ(PasswordQuestions(), 2u);
+  EXPECT_TRUE(BothEndedOnce());
+}
+
+TEST_F(MultiMonitorTest, InputOnAnotherMonitorWhileThePasswordIsAskedAsksNothingMore) {
+  UsePassword("pw");
+  StartBoth();
+  ASSERT_TRUE(host.MoveMouse(*a, {1, 1}));
+  // While the question from b is open, a key reaches a: it is the question's.
+  host.PushDialogScript([this](hl::ModalDialog& d) {
+    EXPECT_TRUE(host.PressKey(*a, 'B'));
+    d.SetText(rw::kIdcPasswordEdit, "no");
+    d.Click(pf::kIdOk);
+  });
+  ASSERT_TRUE(host.PressKey(*b, 'A'));
+  EXPECT_EQ(PasswordQuestions(), 1u);
+  EXPECT_TRUE(BothRunning());
+}
+
+TEST_F(MultiMonitorTest, AWindowTheDesktopTakesAwayTakesTheOthersWithIt) {
+  StartBoth();
+  b->Destroy();
+  host.RunUntilIdle();
+  EXPECT_TRUE(BothEndedOnce());
+}
+
+TEST_F(MultiMonitorTest, MirroredMonitorsShareOneTank) {
+  host.windows().SetMonitors({left, right, left});
+  StartBoth();
+  EXPECT_EQ(b->creation().rect, right);
+}
+
+TEST_F(MultiMonitorTest, AMonitorWhoseWindowCannotBeMadeStaysUncovered) {
+  host.windows().SetMonitors({left, {640, 0, 32768, 10}});  // too wide for a window
+  ASSERT_TRUE(Run({"/s"}));
+  ASSERT_EQ(Savers().size(), 1u);
+  EXPECT_EQ(Savers()[0]->creation().rect, left);
+  ASSERT_TRUE(host.PressKey(*Savers()[0], 'A'));
+  EXPECT_EQ(host.loop().quit_calls(), 1);
+}
+
 // ---- one full-screen saver per user ---------------------------------------------------------
 
 class SecondStartTest : public ::testing::Test {

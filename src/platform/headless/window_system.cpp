@@ -298,6 +298,11 @@ void HeadlessWindowSystem::SetScreenSize(Size size) {
   screen_.Reset(std::clamp(size.w, 1, kMaxWindowSide), std::clamp(size.h, 1, kMaxWindowSide));
 }
 
+std::vector<Rect> HeadlessWindowSystem::Monitors() const {
+  if (monitors_.empty()) return WindowSystem::Monitors();
+  return monitors_;
+}
+
 bool HeadlessWindowSystem::AddForeignWindow(NativeId id, Size size) {
   if (id == 0 || Parents(id)) return false;
   foreign_[id] = size;

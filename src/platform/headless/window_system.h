@@ -159,11 +159,17 @@ class HeadlessWindowSystem final : public platform::WindowSystem {
   void CaptureScreen(gfx::Surface& dst) override;
   bool ProgramHasNoActiveWindow() const override;
   platform::Point CursorPosition() const override { return cursor_; }
+  // The list SetMonitors gave, or (none given) the one screen.
+  std::vector<platform::Rect> Monitors() const override;
 
   // ---- the desktop, as tests set it up
   // Screen of w x h (black); default 640 x 480.
   void SetScreenSize(platform::Size size);
   gfx::Surface& screen() { return screen_; }
+  // The monitors as the desktop reports them, primary first; an empty list
+  // goes back to the one screen. The screen itself (ScreenSize,
+  // CaptureScreen) stays as it is.
+  void SetMonitors(std::vector<platform::Rect> monitors) { monitors_ = std::move(monitors); }
   void SetCursorPosition(platform::Point p) { cursor_ = p; }
   // A window of another program (a preview host). It becomes the active
   // window, as a page the user just opened would. false when the id is 0
@@ -244,6 +250,7 @@ class HeadlessWindowSystem final : public platform::WindowSystem {
   platform::NativeId next_id_ = kFirstNativeId;
   std::optional<bool> no_active_override_;
   platform::Point cursor_{};
+  std::vector<platform::Rect> monitors_;
   bool create_fails_ = false;
 };
 

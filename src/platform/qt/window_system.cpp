@@ -504,6 +504,24 @@ platform::Size QtWindowSystem::ScreenSize() const {
   return {s.width(), s.height()};
 }
 
+std::vector<platform::Rect> QtWindowSystem::Monitors() const {
+  std::vector<platform::Rect> out;
+  // The primary screen first, so the first tank is the one on it.
+  QScreen* primary = QGuiApplication::primaryScreen();
+  if (primary != nullptr && !primary->geometry().isEmpty()) {
+    const QRect g = primary->geometry();
+    out.push_back({g.x(), g.y(), g.width(), g.height()});
+  }
+  for (QScreen* s : QGuiApplication::screens()) {
+    if (s == nullptr || s == primary) continue;
+    const QRect g = s->geometry();
+    if (g.isEmpty()) continue;
+    out.push_back({g.x(), g.y(), g.width(), g.height()});
+  }
+  if (out.empty()) return WindowSystem::Monitors();
+  return out;
+}
+
 bool QtWindowSystem::NativeWindowSize(NativeId id, platform::Size& out) const {
   if (id == 0) return false;
   if (QWidget* own = QWidget::find(static_cast<WId>(id))) {

@@ -148,6 +148,8 @@ class QtWindowSystem final : public platform::WindowSystem {
   void CaptureScreen(gfx::Surface& dst) override;
   bool ProgramHasNoActiveWindow() const override;
   platform::Point CursorPosition() const override;
+  // Every screen Qt knows of, the primary one first.
+  std::vector<platform::Rect> Monitors() const override;
 
   // ---- for the host, its dialogs and tests
   QtWindow* Of(const platform::Window& w) const;  // alive only
