@@ -17,43 +17,16 @@
 #include <memory>
 #include <string>
 
+#include "../fuzz/fuzz_support.h"
 #include "alloc_count.h"
 #include "aquarium/aquarium.h"
 #include "platform/headless/headless.h"
 
 namespace {
 
-void PutLE(std::string& s, std::uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
-}
-
-template <typename F>
-std::string Bmp(int w, int h, F px) {
-  const std::uint32_t stride = (static_cast<std::uint32_t>(w) * 3 + 3) / 4 * 4;
-  std::string s = "BM";
-  PutLE(s, 54 + stride * h, 4);
-  PutLE(s, 0, 4);
-  PutLE(s, 54, 4);
-  PutLE(s, 40, 4);
-  PutLE(s, static_cast<std::uint32_t>(w), 4);
-  PutLE(s, static_cast<std::uint32_t>(h), 4);
-  PutLE(s, 1, 2);
-  PutLE(s, 24, 2);
-  for (int i = 0; i < 6; ++i) PutLE(s, 0, 4);
-  for (int r = 0; r < h; ++r) {
-    const int y = h - 1 - r;
-    std::string row;
-    for (int x = 0; x < w; ++x) PutLE(row, px(x, y), 3);
-    row.resize(stride, '\0');
-    s += row;
-  }
-  return s;
-}
-
-void Write(const std::filesystem::path& p, const std::string& bytes) {
-  std::ofstream f(p, std::ios::binary);
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+// The fuzz harnesses' writers put the bench's tank on disk too.
+using rwfuzz::Bmp;
+using rwfuzz::WriteFile;
 
 struct BusyTank {
   std::filesystem::path dir;
@@ -66,7 +39,7 @@ struct BusyTank {
     for (int k = 0; k < 6; ++k) {
       const std::string name = "fish" + std::to_string(k);
       for (const char* suffix : {"", "u", "d"}) {
-        Write(dir / (name + suffix + ".bmp"), Bmp(2 * kCellW, (kFrames + 1) * kCellH, [&](int x, int y) {
+        WriteFile(dir / (name + suffix + ".bmp"), Bmp(2 * kCellW, (kFrames + 1) * kCellH, [&](int x, int y) {
           const int cx = x % kCellW, cy = y % kCellH;
           const bool body = (cx - 48) * (cx - 48) / 4 + (cy - 24) * (cy - 24) < 300;
           if (y >= kFrames * kCellH) return (cx + cy) % 2 ? 0xffffffu : 0xe0e0e0u;
@@ -74,15 +47,15 @@ struct BusyTank {
           return body ? 0x00ff8040u + static_cast<unsigned>(k * 0x101010) : 0u;
         }));
       }
-      Write(dir / (name + ".rwc"), "YM's Screen Saver Reefwick Character\n[MOV DATA]\n100\n4\n2\nMiddle\n");
+      WriteFile(dir / (name + ".rwc"), "YM's Screen Saver Reefwick Character\n[MOV DATA]\n100\n4\n2\nMiddle\n");
       tank += name + ",title," + std::to_string(kFrames) + ",1\n";
     }
     tank += "DATA END\n[BOTTOM]\nsand\n[BUBBLE]\nawa\n[FOOD]\nesa\n[OBJECTBMP]\n";
     for (int i = 0; i < 10; ++i) {
       const int w = 60 + 13 * i, h = 80 + 17 * i;
       const std::string name = "acc" + std::to_string(i);
-      Write(dir / (name + ".bmp"), Bmp(w, h, [&](int x, int y) { return (x + y) % 7 ? 0x306030u : 0u; }));
-      Write(dir / (name + "m.bmp"), Bmp(w, h, [&](int x, int y) { return (x + y) % 7 ? 0u : 0xffffffu; }));
+      WriteFile(dir / (name + ".bmp"), Bmp(w, h, [&](int x, int y) { return (x + y) % 7 ? 0x306030u : 0u; }));
+      WriteFile(dir / (name + "m.bmp"), Bmp(w, h, [&](int x, int y) { return (x + y) % 7 ? 0u : 0xffffffu; }));
       tank += name + "\n";
     }
     tank += "DATA END\n[OBJECT]\n";
@@ -92,12 +65,12 @@ struct BusyTank {
               (i < 6 ? ",MOVE\n" : "\n");
     }
     tank += "DATA END\n";
-    Write(dir / "busy.rwd", tank);
-    Write(dir / "sea.bmp", Bmp(800, 600, [](int x, int y) { return static_cast<unsigned>((y / 3) << 8 | (x / 4)); }));
-    Write(dir / "sand.bmp", Bmp(200, 60, [](int x, int y) { return y < 8 ? 0u : 0xc0a060u ^ static_cast<unsigned>((x * y) & 31); }));
-    Write(dir / "sandm.bmp", Bmp(200, 60, [](int, int y) { return y < 8 ? 0xffffffu : 0u; }));
-    Write(dir / "awa.bmp", Bmp(24, 12, [](int, int) { return 0x404040u; }));
-    Write(dir / "esa.bmp", Bmp(8, 4, [](int x, int) { return x < 4 ? 0x806020u : 0u; }));
+    WriteFile(dir / "busy.rwd", tank);
+    WriteFile(dir / "sea.bmp", Bmp(800, 600, [](int x, int y) { return static_cast<unsigned>((y / 3) << 8 | (x / 4)); }));
+    WriteFile(dir / "sand.bmp", Bmp(200, 60, [](int x, int y) { return y < 8 ? 0u : 0xc0a060u ^ static_cast<unsigned>((x * y) & 31); }));
+    WriteFile(dir / "sandm.bmp", Bmp(200, 60, [](int, int y) { return y < 8 ? 0xffffffu : 0u; }));
+    WriteFile(dir / "awa.bmp", Bmp(24, 12, [](int, int) { return 0x404040u; }));
+    WriteFile(dir / "esa.bmp", Bmp(8, 4, [](int x, int) { return x < 4 ? 0x806020u : 0u; }));
   }
   ~BusyTank() {
     std::error_code ec;

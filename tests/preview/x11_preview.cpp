@@ -6,13 +6,6 @@
 // Settings live in a temporary folder, so the user's own are never touched.
 //
 //   xvfb-run -a -s "-screen 0 1280x720x24" preview_x11_test PATH/TO/reefwick
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,14 +15,9 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-// Xlib last: its macros must not meet other headers.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-extern char** environ;
+#include "../common/x11_support.h"
 
 // Xlib keeps caches for the life of the connection's process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libX11\nleak:libxcb\n"; }
@@ -37,76 +25,6 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libX11\nleak
 namespace {
 
 constexpr unsigned long kHostColour = 0x00ff00;  // what the tank must hide
-
-int failures = 0;
-
-void Check(bool ok, const std::string& what) {
-  std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-  if (!ok) ++failures;
-}
-
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-bool Until(const std::function<bool()>& done, int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    Sleep(20);
-  }
-  return true;
-}
-
-// stderr goes to err_file when one is given.
-pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& err_file = "") {
-  std::vector<std::string> all{program};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  if (!err_file.empty()) {
-    posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  }
-  pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&fa);
-  return pid;
-}
-
-// The exit status once the process has ended within ms; nothing while it runs.
-std::optional<int> Wait(pid_t pid, int ms) {
-  std::optional<int> code;
-  Until(
-      [&] {
-        int status = 0;
-        const pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return r == pid || r < 0;
-      },
-      ms);
-  return code;
-}
-
-void Reap(pid_t pid) {
-  kill(pid, SIGKILL);
-  Wait(pid, 2000);
-}
-
-// The viewable children of w.
-std::vector<::Window> Children(Display* d, ::Window w) {
-  std::vector<::Window> out;
-  ::Window root_return, parent;
-  ::Window* children = nullptr;
-  unsigned n = 0;
-  if (XQueryTree(d, w, &root_return, &parent, &children, &n) == 0) return out;
-  for (unsigned i = 0; i < n; ++i) {
-    XWindowAttributes a;
-    if (XGetWindowAttributes(d, children[i], &a) != 0 && a.map_state == IsViewable) out.push_back(children[i]);
-  }
-  if (children != nullptr) XFree(children);
-  return out;
-}
 
 // A viewable child of host filling w x h (a scaled tank may reach one
 // pixel past the edge).
@@ -125,18 +43,17 @@ struct Look {
 
 Look LookAt(Display* d, ::Window w, int width, int height) {
   Look look;
-  XImage* img = XGetImage(d, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
-  if (img == nullptr) return look;
+  const std::vector<unsigned long> pixels = Pixels(d, w, width, height);
+  if (pixels.empty()) return look;
   long host = 0;
   std::set<unsigned long> seen;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const unsigned long p = XGetPixel(img, x, y) & 0xffffff;
+      const unsigned long p = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
       host += p == kHostColour ? 1 : 0;
       if ((x % 3) == 0 && (y % 3) == 0) seen.insert(p);
     }
   }
-  XDestroyImage(img);
   look.host_share = static_cast<double>(host) / (static_cast<double>(width) * height);
   look.colours = seen.size();
   return look;
@@ -193,19 +110,9 @@ int main(int argc, char** argv) {
   }
   const std::string reefwick = argv[1];
 
-  char tmpl[] = "/tmp/reefwick-preview-XXXXXX";
-  if (mkdtemp(tmpl) == nullptr) return 1;
-  const std::string home = tmpl;
-  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
-  unsetenv("REEFWICK_TANK_DIR");  // the bundled tank is found beside the program
-  unsetenv("QT_QPA_PLATFORM");
+  const std::string home = MakeHome("/tmp/reefwick-preview-XXXXXX");
+  if (home.empty()) return 1;
   unsetenv("XSCREENSAVER_WINDOW");
-  // Qt, fontconfig, glib and D-Bus keep caches for the life of the process.
-  const std::string supp = home + "/lsan.supp";
-  std::ofstream(supp) << "leak:libfontconfig\nleak:libQt6\nleak:libglib\nleak:libdbus\nleak:libqxcb\n"
-                         "leak:libxcb\nleak:libX11\n";
-  setenv("LSAN_OPTIONS", ("suppressions=" + supp).c_str(), 1);
 
   Display* d = XOpenDisplay(nullptr);
   if (d == nullptr) {

@@ -20,35 +20,12 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include "../common/qt_pump.h"
 #include "platform/qt/qt_host.h"
 // Xlib last: its macros must not meet Qt's headers.
 #include <X11/Xlib.h>
 
 namespace {
-
-int failures = 0;
-
-void Check(bool ok, const std::string& what) {
-  std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-  if (!ok) ++failures;
-}
-
-void Pump(int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(2);
-  }
-}
-
-template <class F>
-bool PumpUntil(F done, int ms = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < ms) Pump(10);
-  return done();
-}
 
 rw::gfx::Pixel Gradient(int x, int y, int w, int h) {
   return rw::gfx::Rgb(static_cast<unsigned>(x * 255 / (w - 1)), static_cast<unsigned>(y * 255 / (h - 1)), 0x80);

@@ -5,13 +5,8 @@
 // user's own are never touched. Screenshots go to the folder given.
 //
 //   xvfb-run -a -s "-screen 0 1280x720x24" saver_x11_smoke PATH/TO/reefwick OUT_DIR
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,15 +15,10 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "gfx/gfx.h"
-// Xlib last: its macros must not meet other headers.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-extern char** environ;
+#include "../common/x11_support.h"
 
 // Xlib keeps caches for the life of the connection's process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libX11\nleak:libxcb\n"; }
@@ -37,54 +27,6 @@ namespace {
 
 constexpr const char* kCaption = "YM's Reefwick Aquarium";
 constexpr unsigned long kRootColour = 0xff00ff;  // what the tank must hide
-
-int failures = 0;
-
-void Check(bool ok, const std::string& what) {
-  std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-  if (!ok) ++failures;
-}
-
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-bool Until(const std::function<bool()>& done, int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    Sleep(20);
-  }
-  return true;
-}
-
-pid_t Spawn(const std::string& program, const std::vector<std::string>& args) {
-  std::vector<std::string> all{program};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  return pid;
-}
-
-// The exit status once the process has ended within ms; nothing while it runs.
-std::optional<int> Wait(pid_t pid, int ms) {
-  std::optional<int> code;
-  Until(
-      [&] {
-        int status = 0;
-        const pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return r == pid || r < 0;
-      },
-      ms);
-  return code;
-}
-
-bool Running(pid_t pid) {
-  int status = 0;
-  return waitpid(pid, &status, WNOHANG) == 0;
-}
 
 std::string NameOf(Display* d, ::Window w) {
   char* name = nullptr;
@@ -96,32 +38,20 @@ std::string NameOf(Display* d, ::Window w) {
 
 // Mapped top-level windows with the caption.
 int CaptionedWindows(Display* d) {
-  ::Window root_return, parent;
-  ::Window* children = nullptr;
-  unsigned n = 0;
   int found = 0;
-  if (XQueryTree(d, DefaultRootWindow(d), &root_return, &parent, &children, &n) == 0) return 0;
-  for (unsigned i = 0; i < n; ++i) {
-    XWindowAttributes a;
-    if (XGetWindowAttributes(d, children[i], &a) != 0 && a.map_state == IsViewable &&
-        NameOf(d, children[i]) == kCaption) {
-      ++found;
-    }
-  }
-  if (children != nullptr) XFree(children);
+  for (::Window w : Children(d, DefaultRootWindow(d))) found += NameOf(d, w) == kCaption ? 1 : 0;
   return found;
 }
 
 rw::gfx::Surface Screenshot(Display* d) {
   const int w = DisplayWidth(d, DefaultScreen(d)), h = DisplayHeight(d, DefaultScreen(d));
   rw::gfx::Surface s(w, h);
-  XImage* img = XGetImage(d, DefaultRootWindow(d), 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
-                          AllPlanes, ZPixmap);
-  if (img == nullptr) return s;
+  const std::vector<unsigned long> pixels = Pixels(d, DefaultRootWindow(d), w, h);
+  if (pixels.empty()) return s;
+  std::size_t i = 0;
   for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) s.set(x, y, static_cast<rw::gfx::Pixel>(XGetPixel(img, x, y) & 0xffffff));
+    for (int x = 0; x < w; ++x) s.set(x, y, static_cast<rw::gfx::Pixel>(pixels[i++]));
   }
-  XDestroyImage(img);
   return s;
 }
 
@@ -166,18 +96,8 @@ int main(int argc, char** argv) {
   const std::string out = argv[2];
 
   // A home of our own: settings file and rendezvous socket.
-  char tmpl[] = "/tmp/reefwick-smoke-XXXXXX";
-  if (mkdtemp(tmpl) == nullptr) return 1;
-  const std::string home = tmpl;
-  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
-  unsetenv("REEFWICK_TANK_DIR");  // the bundled tank is found beside the program
-  unsetenv("QT_QPA_PLATFORM");
-  // Qt, fontconfig, glib and D-Bus keep caches for the life of the process.
-  const std::string supp = home + "/lsan.supp";
-  std::ofstream(supp) << "leak:libfontconfig\nleak:libQt6\nleak:libglib\nleak:libdbus\nleak:libqxcb\n"
-                         "leak:libxcb\nleak:libX11\n";
-  setenv("LSAN_OPTIONS", ("suppressions=" + supp).c_str(), 1);
+  const std::string home = MakeHome("/tmp/reefwick-smoke-XXXXXX");
+  if (home.empty()) return 1;
 
   Display* d = XOpenDisplay(nullptr);
   if (d == nullptr) {
