@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   rw::CRandom rnd;
   rnd.Seed(static_cast<std::uint32_t>(size));
-  rw::CFish fish(kind, frames, nullptr, rnd, 9);
+  rw::CFish fish(kind, frames, rnd, 9);
   rw::gfx::Surface frame(64, 48, 0x808080);
   static constexpr std::uint8_t kDirs[] = {1, 2, 5, 6, 9, 10, 17, 18, 33, 34, 65, 66, 129, 130};
   static constexpr int kPlaces[][2] = {{0, 0}, {-5, -5}, {60, 40}, {20, 10}, {-100, 200}};

@@ -209,7 +209,7 @@ void CAquaWnd::CreateFish() {
     const int k = KindOfFish(j, m_nKindFish);
     CFishKind* kind = m_pFishKind[k].get();
     if (kind == nullptr) continue;
-    m_pFish[made] = std::make_unique<CFish>(*kind, m_nKindFrames[k], this, m_random, hour);
+    m_pFish[made] = std::make_unique<CFish>(*kind, m_nKindFrames[k], m_random, hour);
     if (kind->m_pLeader == nullptr) kind->m_pLeader = m_pFish[made].get();
     ++made;
   }

@@ -9,9 +9,9 @@
 //    DrawFish(fish, frame[, clip]) draws one fish into the frame surface; it
 //    returns true when it finished a turn, and the fish's velocity must then
 //    be computed anew.
-//  - CFish: construct with its kind, the kind's frame number, the tank
-//    window (kept as m_pWnd; the steps see the tank through a CTankView), the
-//    tank's random generator and the local hour. The random draws are made
+//  - CFish: construct with its kind, the kind's frame number, the tank's
+//    random generator and the local hour (the steps see the tank through a
+//    CTankView). The random draws are made
 //    in a fixed order, so a seeded generator gives the same tank again. The
 //    caller sets the kind's m_pLeader to the kind's first fish.
 //    Every frame tick: Step(tank) for each fish, with a CTankView the tank
@@ -37,10 +37,10 @@
 #include "base/base.h"
 #include "gfx/gfx.h"
 #include "platform/platform.h"
+#include "render/render.h"
 
 namespace rw {
 
-class CAquaWnd;
 class CFish;
 struct CTankView;
 
@@ -126,7 +126,7 @@ class CFishKind {
 
 class CFish {
  public:
-  CFish(CFishKind& kind, int nFrames, CAquaWnd* pWnd, CRandom& rnd, int nHour);
+  CFish(CFishKind& kind, int nFrames, CRandom& rnd, int nHour);
   CFish(const CFish&) = delete;
   CFish& operator=(const CFish&) = delete;
 
@@ -157,7 +157,6 @@ class CFish {
   int ShownImage() const;
 
   CFishKind* m_pKind = nullptr;
-  CAquaWnd* m_pWnd = nullptr;
   std::int32_t m_nVariant = 0;
   TankRect m_rc;
   std::uint8_t m_nLayer = 1;
@@ -252,5 +251,22 @@ struct CTankView {
   // Empty slots (a tank without a food picture) are skipped.
   std::span<const std::unique_ptr<CFoodPellet>> pellets;
 };
+
+// ---- placing the accessories ------------------------------------------------
+
+struct CSwimArea {
+  int m_nSwimWidth = 0;
+  int m_nSwimHeight = 0;
+};
+
+// The bottom, then every still accessory into back (accessories near the
+// lower edge stood on the sand), the swaying ones moved behind the still
+// ones in the table and their work surfaces prepared. Returns the
+// swimming area. The table ends at its first empty slot.
+CSwimArea PlaceAccessories(gfx::Surface& back, int w, int h, const CStillTankScene& scene,
+                           std::span<std::unique_ptr<CAccessory>> accessories,
+                           std::span<const std::unique_ptr<CDIB>> images,
+                           std::span<const std::unique_ptr<CDIB>> masks);
+
 
 }  // namespace rw

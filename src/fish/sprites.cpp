@@ -7,7 +7,6 @@
 #include <string>
 
 #include "fish/fish.h"
-#include "render/render.h"
 
 namespace rw {
 

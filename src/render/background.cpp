@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "base/base.h"
-#include "fish/fish.h"
 #include "render/dib.h"
 #include "settings/settings.h"
 
@@ -19,13 +18,6 @@ namespace rw {
 
 namespace {
 
-// trunc(n * scale) held to the int range.
-int Scaled(std::int64_t n, double scale) {
-  const double v = std::trunc(static_cast<double>(n) * scale);
-  if (!(v > -2147483647.0)) return -2147483647;
-  if (!(v < 2147483647.0)) return 2147483647;
-  return static_cast<int>(v);
-}
 
 int ClampInt(std::int64_t v) {
   return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
@@ -125,8 +117,8 @@ void TileBackground(gfx::Surface& back, int w, int h, const CStillTankScene& sce
   CDIB image;
   if (LoadIfExists(image, scene.m_strBackImage)) {
     const Drawable d = Inspect(image);
-    const int tw = Scaled(d.width, scene.m_dScale);
-    const int th = Scaled(d.height, scene.m_dScale);
+    const int tw = ScaleLength(d.width, scene.m_dScale);
+    const int th = ScaleLength(d.height, scene.m_dScale);
     if (d.ok() && tw > 0 && th > 0) {
       TileImage(back, w, h, d, tw, th, gfx::Rop::Copy);
       return;
@@ -136,6 +128,13 @@ void TileBackground(gfx::Surface& back, int w, int h, const CStillTankScene& sce
 }
 
 }  // namespace
+
+int ScaleLength(std::int64_t n, double scale) {
+  const double v = std::trunc(static_cast<double>(n) * scale);
+  if (!(v > -2147483647.0)) return -2147483647;
+  if (!(v < 2147483647.0)) return 2147483647;
+  return static_cast<int>(v);
+}
 
 int ImageHeight(const CDIB& image) {
   const std::int32_t h = image.GetHeight();
@@ -210,8 +209,8 @@ void DrawMasked(gfx::Surface& target, const CDIB& image, const CDIB* mask, int x
   Drawable mk;
   if (mask != nullptr) mk = Inspect(*mask);
   const bool masked = mk.ok();
-  const int iw = Scaled(im.width, scale), ih = Scaled(im.height, scale);
-  const int mw = Scaled(mk.width, scale), mh = Scaled(mk.height, scale);
+  const int iw = ScaleLength(im.width, scale), ih = ScaleLength(im.height, scale);
+  const int mw = ScaleLength(mk.width, scale), mh = ScaleLength(mk.height, scale);
 
   auto drawAt = [&](int px, gfx::Rop imageOp) {
     if (masked) {
@@ -240,81 +239,11 @@ int DrawBottom(gfx::Surface& back, int w, int h, const CStillTankScene& scene) {
   CDIB image;
   if (!LoadIfExists(image, std::string(scene.m_strBottomBase) + ".bmp")) return 0;
   if (!Inspect(image).ok()) return 0;
-  const int hs = Scaled(ImageHeight(image), scene.m_dScale);
+  const int hs = ScaleLength(ImageHeight(image), scene.m_dScale);
   CDIB mask;
   const bool haveMask = LoadIfExists(mask, std::string(scene.m_strBottomBase) + "m.bmp");
   DrawMasked(back, image, haveMask ? &mask : nullptr, 0, h - hs, kDrawAcross, scene.m_dScale);
   return hs;
-}
-
-CSwimArea PlaceAccessories(gfx::Surface& back, int w, int h, const CStillTankScene& scene,
-                           std::span<std::unique_ptr<CAccessory>> accessories,
-                           std::span<const std::unique_ptr<CDIB>> images,
-                           std::span<const std::unique_ptr<CDIB>> masks) {
-  const int H = h;
-  const int hb = DrawBottom(back, w, h, scene);
-  CSwimArea area{w, H - hb};
-
-  std::size_t count = 0;
-  while (count < accessories.size() && accessories[count]) ++count;
-
-  auto imageOf = [&](const CAccessory& a) -> const CDIB* {
-    return a.m_nImage < images.size() ? images[a.m_nImage].get() : nullptr;
-  };
-  auto maskOf = [&](const CAccessory& a) -> const CDIB* {
-    return a.m_nImage < masks.size() ? masks[a.m_nImage].get() : nullptr;
-  };
-
-  for (int d = 0; d <= 4; d += 2) {
-    for (std::size_t k = 0; k < count; ++k) {
-      CAccessory& a = *accessories[k];
-      if (a.m_nLayer != d) continue;
-      const CDIB* image = imageOf(a);
-      if (image == nullptr) continue;
-      const int imageH = ImageHeight(*image);
-      // Only accessories standing at the lower edge go onto the sand (or,
-      // without sand, onto the edge itself); those placed at the top or in
-      // the middle keep their place either way.
-      if (std::llabs(std::int64_t{a.m_rc.bottom} - H) < 5) {
-        if (scene.Sokozuna) {
-          const int p = scene.Perspective ? (d * hb) / 18 : 0;
-          const std::int64_t line = std::int64_t{H} - hb + p;
-          a.m_rc.top = Scaled(1, static_cast<double>(line + 3) - imageH * scene.m_dScale);
-          a.m_rc.bottom = ClampInt(line + 4);
-        } else {
-          a.m_rc.top = Scaled(1, static_cast<double>(H) - imageH * scene.m_dScale);
-          a.m_rc.bottom = H;
-        }
-      }
-      if (!a.m_bMoves) {
-        DrawMasked(back, *image, maskOf(a), a.m_rc.left, a.m_rc.top, kDrawOnce, scene.m_dScale);
-      }
-    }
-  }
-
-  // Swaying accessories to the end of the table, behind the still ones.
-  if (count > 1) {
-    std::size_t i = 0, e = count - 1;
-    while (i < e) {
-      if (accessories[i]->m_bMoves) {
-        std::size_t m = e;
-        while (m > i && accessories[m]->m_bMoves) --m;
-        if (m <= i) break;
-        std::swap(accessories[i], accessories[m]);
-        e = m - 1;
-      }
-      ++i;
-    }
-  }
-
-  for (std::size_t k = 0; k < count; ++k) {
-    CAccessory& a = *accessories[k];
-    if (!a.m_bMoves) continue;
-    const CDIB* image = imageOf(a);
-    const CDIB* mask = maskOf(a);
-    if (image != nullptr && mask != nullptr) a.PrepareSway(image->View(), mask->View());
-  }
-  return area;
 }
 
 }  // namespace rw

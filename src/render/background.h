@@ -1,8 +1,8 @@
 // The still tank: background picture (desktop, stretched or tiled image,
 // colour), the light-off pattern, the bottom sand and every accessory that
 // does not sway, drawn once per scene load into the background surface so
-// that frames only copy from it. Placing the accessories also fixes the
-// swimming area.
+// that frames only copy from it. The accessories are placed by the fish
+// room (PlaceAccessories), which draws them with DrawBottom and DrawMasked.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,6 @@
 
 namespace rw {
 
-class CAccessory;
 class CDIB;
 
 // Background modes (the scene's m_nBackMode); any other value fills with
@@ -71,19 +70,9 @@ void DrawMasked(gfx::Surface& target, const CDIB& image, const CDIB* mask, int x
 // none: no base name, the sand switched off, or the image missing).
 int DrawBottom(gfx::Surface& back, int w, int h, const CStillTankScene& scene);
 
-struct CSwimArea {
-  int m_nSwimWidth = 0;
-  int m_nSwimHeight = 0;
-};
-
-// The bottom, then every still accessory into back (accessories near the
-// lower edge stood on the sand), the swaying ones moved behind the still
-// ones in the table and their work surfaces prepared. Returns the
-// swimming area. The table ends at its first empty slot.
-CSwimArea PlaceAccessories(gfx::Surface& back, int w, int h, const CStillTankScene& scene,
-                           std::span<std::unique_ptr<CAccessory>> accessories,
-                           std::span<const std::unique_ptr<CDIB>> images,
-                           std::span<const std::unique_ptr<CDIB>> masks);
+// trunc(n * scale) held to the int range: how every length of a picture
+// is scaled to the tank.
+int ScaleLength(std::int64_t n, double scale);
 
 // The height of a bitmap as laid out on the tank: the stored height's
 // magnitude (top-down bitmaps store it negative but stand the same way).

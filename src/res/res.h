@@ -2,7 +2,7 @@
 // and the icon live here as well.
 #pragma once
 
-#include "platform/dialog.h"
+#include "platform/platform.h"
 
 namespace rw {
 

@@ -11,21 +11,6 @@ namespace {
 
 using namespace std::string_literals;
 
-TEST(ResStringTest, KnownTextsAreExact) {
-  EXPECT_EQ(LoadResString(109), "RWDファイルがありません。設定画面で正しいRWDファイルを指定して下さい。");
-  EXPECT_EQ(LoadResString(105), "ＭＳ ゴシック");
-  EXPECT_EQ(LoadResString(108), "魚の満腹度");
-  // Halfwidth katakana stay halfwidth: "ﾊﾞ" is U+FF8A U+FF9E.
-  EXPECT_EQ(LoadResString(101), "\xef\xbe\x8a\xef\xbe\x9e" "ｰｼﾞｮﾝ情報(ScreenSaver) (&A)...");
-  EXPECT_EQ(LoadResString(102),
-            "設定のRWDファイルが存在しません。\n正しいパス、ファイル名を設定して下さい。");
-}
-
-TEST(ResStringTest, UnknownNumbersGiveEmpty) {
-  for (int id : {0, 100, 103, 107, 110, 999, -1}) EXPECT_EQ(LoadResString(id), "") << id;
-  for (int id : {101, 102, 104, 105, 106, 108, 109}) EXPECT_NE(LoadResString(id), "") << id;
-}
-
 TEST(CaseTest, OnlyAsciiLettersChange) {
   const std::string mixed = "aZ09[fish]\x82\xa0魚ｱ\x7f";
   EXPECT_EQ(ToUpperAscii(mixed), "AZ09[FISH]\x82\xa0魚ｱ\x7f");

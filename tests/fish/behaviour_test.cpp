@@ -44,7 +44,7 @@ class HandTank : public ::testing::Test {
   // A fish placed by the test: pace 1, not moving, half full.
   CFish& Add(int x, int y, std::uint8_t dir, CFishKind* k = nullptr) {
     CFishKind& of = k ? *k : kind;
-    fish.push_back(std::make_unique<CFish>(of, 1, nullptr, rnd, 12));
+    fish.push_back(std::make_unique<CFish>(of, 1, rnd, 12));
     CFish& f = *fish.back();
     f.m_rc = {x, y, x + of.m_nFrameW[0] - 1, y + of.m_nFrameH[0] - 1};
     f.m_nDir = dir;

@@ -21,7 +21,7 @@ class CreationTest : public ::testing::Test {
 TEST_F(CreationTest, SeededGeneratorGivesTheSameFish) {
   CRandom rnd;
   rnd.Seed(12345);
-  CFish fish(kind, 3, nullptr, rnd, 10);
+  CFish fish(kind, 3, rnd, 10);
   EXPECT_EQ(fish.m_pKind, &kind);
   EXPECT_EQ(fish.m_nSatiety, 88);
   EXPECT_EQ(fish.m_rc, (TankRect{350, 228, 370, 238}));
@@ -50,7 +50,7 @@ TEST_F(CreationTest, DrawCountAndOrder) {
     CRandom rnd, ref;
     rnd.Seed(777);
     ref.Seed(777);
-    CFish fish(kind, 4, nullptr, rnd, 3);
+    CFish fish(kind, 4, rnd, 3);
     const int satiety = ref.RandBelow(40);
     const int x = ref.RandBelow(600);
     const int y = ref.RandBelow(290);
@@ -75,14 +75,14 @@ TEST_F(CreationTest, SatietyFollowsTheHour) {
     for (int hour : {9, 21}) {
       CRandom rnd;
       rnd.Seed(static_cast<std::uint32_t>(seed));
-      CFish fish(kind, 1, nullptr, rnd, hour);
+      CFish fish(kind, 1, rnd, hour);
       EXPECT_GE(fish.m_nSatiety, 0);
       EXPECT_LE(fish.m_nSatiety, 19);
     }
     for (int hour : {10, 22}) {
       CRandom rnd;
       rnd.Seed(static_cast<std::uint32_t>(seed));
-      CFish fish(kind, 1, nullptr, rnd, hour);
+      CFish fish(kind, 1, rnd, hour);
       EXPECT_GE(fish.m_nSatiety, 79);
       EXPECT_LE(fish.m_nSatiety, 118);
     }
@@ -104,7 +104,7 @@ TEST_F(CreationTest, ZoneChoosesTheStartingDepth) {
     for (int seed = 0; seed < 400; ++seed) {
       CRandom rnd;
       rnd.Seed(static_cast<std::uint32_t>(seed));
-      CFish fish(kind, 1, nullptr, rnd, 0);
+      CFish fish(kind, 1, rnd, 0);
       lo = std::min(lo, fish.m_rc.top);
       hi = std::max(hi, fish.m_rc.top);
       EXPECT_EQ(fish.m_rc.bottom, fish.m_rc.top + 10);
@@ -122,7 +122,7 @@ TEST(Creation, KindWithoutSheetStandsAtTheCorner) {
   CFishKind kind;
   CRandom rnd;
   rnd.Seed(5);
-  CFish fish(kind, 2, nullptr, rnd, 0);
+  CFish fish(kind, 2, rnd, 0);
   EXPECT_EQ(fish.m_rc, (TankRect{0, 0, 0, 0}));
 }
 

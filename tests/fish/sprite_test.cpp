@@ -184,7 +184,7 @@ class DrawTest : public SpriteTest {
   }
   std::unique_ptr<CFish> MakeFish(int x, int y, int dir, bool phase, int variant = 0) {
     CRandom rnd;
-    auto fish = std::make_unique<CFish>(kind, f.n, nullptr, rnd, 12);
+    auto fish = std::make_unique<CFish>(kind, f.n, rnd, 12);
     fish->m_rc = {x, y, x + f.w - 1, y + f.h - 1};
     fish->m_nDir = static_cast<std::uint8_t>(dir);
     fish->m_bPhase = phase;
@@ -339,7 +339,7 @@ TEST_F(DrawTest, TurnIsDrawnSqueezedAndMirrored) {
 TEST(DrawFishWithoutSheet, TurnStillAdvancesAndEnds) {
   CFishKind kind;  // no sheet
   CRandom rnd;
-  CFish fish(kind, 1, nullptr, rnd, 0);
+  CFish fish(kind, 1, rnd, 0);
   fish.m_nDir = kDirTurn | kDirRight;
   gfx::Surface frame(8, 8, kBg);
   EXPECT_FALSE(kind.DrawFish(fish, frame));

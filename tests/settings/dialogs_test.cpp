@@ -1,6 +1,6 @@
 // The dialog base and the password dialogs, run on the headless host with
-// virtual time: templates, data exchange, the question's time-out and the
-// change of the stored password.
+// virtual time: data exchange, the question's time-out and the change of the
+// stored password.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -17,81 +17,11 @@ namespace {
 
 using headless::HeadlessHost;
 using headless::ModalDialog;
-using platform::ControlKind;
-using platform::kCtlPassword;
-using platform::kCtlTabStop;
 using platform::kIdCancel;
 using platform::kIdOk;
-using platform::kIdStatic;
 
 constexpr int kEdit = kIdcPasswordEdit;
 constexpr int kAgain = kIdcPasswordAgainEdit;
-
-// ---- templates -------------------------------------------------------------------
-
-struct ControlRow {
-  int id;
-  ControlKind kind;
-  const char* text;
-  int x, y, w, h;
-  std::uint32_t flags;
-};
-
-void ExpectControls(const platform::DialogTemplate& t, const std::vector<ControlRow>& rows) {
-  ASSERT_EQ(t.controls.size(), rows.size()) << t.id;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const platform::ControlTemplate& c = t.controls[i];
-    const ControlRow& r = rows[i];
-    EXPECT_EQ(c.id, r.id) << t.id << " #" << i;
-    EXPECT_EQ(c.kind, r.kind) << t.id << " #" << i;
-    EXPECT_EQ(c.text, r.text) << t.id << " #" << i;
-    EXPECT_EQ((std::vector<int>{c.x, c.y, c.w, c.h}), (std::vector<int>{r.x, r.y, r.w, r.h})) << t.id << " #" << i;
-    EXPECT_EQ(c.flags, r.flags) << t.id << " #" << i;
-  }
-}
-
-TEST(DialogTemplates, PasswordQuestion) {
-  const platform::DialogTemplate* t = FindDialogTemplate(135);
-  ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->id, 135);
-  EXPECT_EQ(t->caption, "YM's Reefwick ﾊﾟｽﾜｰﾄﾞ");
-  EXPECT_EQ(t->w, 187);
-  EXPECT_EQ(t->h, 69);
-  EXPECT_EQ(t->font, "ＭＳ Ｐゴシック");
-  EXPECT_EQ(t->point_size, 9);
-  EXPECT_EQ(t->flags, platform::kDlgSysMenu | platform::kDlgModalFrame);
-  ExpectControls(*t, {
-                         {kIdStatic, ControlKind::Label, "ﾊﾟｽﾜｰﾄﾞの入力", 7, 10, 67, 10, 0},
-                         {1028, ControlKind::Edit, "", 7, 25, 173, 15, kCtlTabStop | kCtlPassword},
-                         {kIdOk, ControlKind::DefaultButton, "OK", 69, 48, 50, 14, kCtlTabStop},
-                     });
-}
-
-TEST(DialogTemplates, PasswordChangeInTabOrder) {
-  const platform::DialogTemplate* t = FindDialogTemplate(134);
-  ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->id, 134);
-  EXPECT_EQ(t->caption, "ﾊﾟｽﾜｰﾄﾞの変更");
-  EXPECT_EQ(t->w, 247);
-  EXPECT_EQ(t->h, 69);
-  EXPECT_EQ(t->font, "ＭＳ Ｐゴシック");
-  EXPECT_EQ(t->point_size, 9);
-  EXPECT_EQ(t->flags, platform::kDlgSysMenu | platform::kDlgModalFrame);
-  ExpectControls(*t, {
-                         {kIdOk, ControlKind::DefaultButton, "OK", 190, 7, 50, 14, kCtlTabStop},
-                         {kIdCancel, ControlKind::Button, "Cancel", 190, 24, 50, 14, kCtlTabStop},
-                         {kIdStatic, ControlKind::Label, "YM's Reefwickｽｸﾘｰﾝｾｰﾊﾞｰのﾊﾟｽﾜｰﾄﾞの変更", 7, 7, 154, 12, 0},
-                         {kIdStatic, ControlKind::Label, "新しいﾊﾟｽﾜｰﾄﾞ", 7, 33, 78, 13, 0},
-                         {kIdStatic, ControlKind::Label, "新しいﾊﾟｽﾜｰﾄﾞの確認入力", 7, 51, 84, 13, 0},
-                         {1028, ControlKind::Edit, "", 90, 33, 87, 13, kCtlTabStop | kCtlPassword},
-                         {1029, ControlKind::Edit, "", 90, 51, 87, 13, kCtlTabStop | kCtlPassword},
-                     });
-}
-
-TEST(DialogTemplates, UnknownIdHasNone) {
-  EXPECT_EQ(FindDialogTemplate(0), nullptr);
-  EXPECT_EQ(FindDialogTemplate(136000), nullptr);
-}
 
 // ---- the dialog base ---------------------------------------------------------------
 

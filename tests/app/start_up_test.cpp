@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "saver_fixture.h"
+#include "saver/saver_fixture.h"
 
 namespace savertest {
 namespace {
