@@ -90,7 +90,7 @@ inline std::string Bmp(int w, int h, std::uint32_t colour) {
 
 // Counts what it hears. With checkReports, a report that names no line of
 // the file (0 stands for the whole file) or says nothing is a fault.
-struct CountingDiagnostics final : rw::CTankDiagnostics {
+struct CountingDiagnostics final : rw::TankDiagnostics {
   explicit CountingDiagnostics(bool checkReports = false) : check(checkReports) {}
   void Report(const std::string&, int line, const std::string& message) override {
     if (check && (line < 0 || message.empty())) std::abort();

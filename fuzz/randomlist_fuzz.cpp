@@ -31,11 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rwfuzz::WriteFile(list, rwfuzz::AsText(data, size));
 
   rw::headless::HeadlessHost host;
-  rw::CRandom random;
+  rw::Random random;
   random.Seed(size);
   rwfuzz::CountingDiagnostics problems;
-  for (rw::CTankDiagnostics* diag : {static_cast<rw::CTankDiagnostics*>(nullptr),
-                                     static_cast<rw::CTankDiagnostics*>(&problems)}) {
+  for (rw::TankDiagnostics* diag : {static_cast<rw::TankDiagnostics*>(nullptr),
+                                     static_cast<rw::TankDiagnostics*>(&problems)}) {
     const std::string picked = rw::PickRandomDataFile(list.string(), random, host.codec(), diag);
     if (!picked.empty() && !rw::FileExists(picked)) std::abort();
   }

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
 
-  rw::CRandom rnd;
+  rw::Random rnd;
   rnd.Seed(static_cast<std::uint32_t>(size));
   rw::CFish fish(kind, frames, rnd, 9);
   rw::gfx::Surface frame(64, 48, 0x808080);

@@ -2,7 +2,7 @@
 // exactly one thing — the settings dialog, the preview, the full-screen
 // saver or the password change — and then runs as long as that lives.
 //
-//   rw::CAquaProgram program;
+//   rw::AquaProgram program;
 //   rw::qt::QtHost host(argc, argv);
 //   rw::CSaverApp app(host, program);
 //   if (!app.InitInstance(args)) return app.exit_code();   // app.notice() says why, if anything
@@ -60,7 +60,7 @@ class CSaverApp {
  public:
   // program is what every tank window of the run shares; it must outlive
   // the windows.
-  CSaverApp(platform::Host& host, CAquaProgram& program);
+  CSaverApp(platform::Host& host, AquaProgram& program);
 
   // Opens what the mode asks for. true when the host's loop is to run (a
   // window was opened and ends the loop when it goes); false when the
@@ -93,7 +93,7 @@ class CSaverApp {
   bool End(int code, std::string notice = {});
 
   platform::Host& m_host;
-  CAquaProgram& m_program;
+  AquaProgram& m_program;
   StartMode m_mode = StartMode::None;
   int m_nExitCode = 0;
   std::string m_strNotice;
@@ -108,6 +108,6 @@ class CSaverApp {
 // overlap repairs off. It follows the parent's size (a new tank window for
 // a new size) and ends the host's loop when the parent goes away. false
 // when the parent does not exist or the window cannot be made.
-bool OpenHostedTank(platform::Host& host, CAquaProgram& program, platform::NativeId parent);
+bool OpenHostedTank(platform::Host& host, AquaProgram& program, platform::NativeId parent);
 
 }  // namespace rw

@@ -119,7 +119,7 @@ StartMode ChooseMode(const std::vector<std::string>& args) {
   return StartMode::None;
 }
 
-CSaverApp::CSaverApp(platform::Host& host, CAquaProgram& program) : m_host(host), m_program(program) {}
+CSaverApp::CSaverApp(platform::Host& host, AquaProgram& program) : m_host(host), m_program(program) {}
 
 void CSaverApp::SetEmbedWindowVariable(const char* value) {
   m_bHasEmbedVariable = value != nullptr;
@@ -201,7 +201,7 @@ bool CSaverApp::RunSaver() {
   }
   // One tank per monitor; they end together. A further monitor whose
   // window cannot be made stays uncovered rather than stopping the saver.
-  const auto group = std::make_shared<CSaverGroup>(m_host);
+  const auto group = std::make_shared<SaverGroup>(m_host);
   std::vector<CSaverWnd*> windows{saver.release()};
   windows.front()->JoinGroup(group);
   for (std::size_t i = 1; i < monitors.size(); ++i) {

@@ -24,10 +24,10 @@ bool SurfaceSizeOk(std::int64_t w, std::int64_t h) {
 
 }  // namespace
 
-CAquaWnd::CAquaWnd(platform::Host& host, bool bAutoDelete, CAquaProgram* program)
+CAquaWnd::CAquaWnd(platform::Host& host, bool bAutoDelete, AquaProgram* program)
     : m_bAutoDelete(bAutoDelete), m_host(host), m_pProgram(program) {
   if (m_pProgram == nullptr) {
-    m_pOwnProgram = std::make_unique<CAquaProgram>();
+    m_pOwnProgram = std::make_unique<AquaProgram>();
     m_pProgram = m_pOwnProgram.get();
   }
   SeedRandom(m_random, host.clock());
@@ -59,8 +59,8 @@ platform::Size CAquaWnd::ClientSize() const {
   return m_pWindow->ClientSize();
 }
 
-CStillTankScene CAquaWnd::StillTankScene() const {
-  CStillTankScene s;
+StillTankScene CAquaWnd::MakeStillTankScene() const {
+  StillTankScene s;
   s.m_nBackMode = m_nBackMode;
   s.m_strBackImage = m_strBackImage;
   s.m_strBackColor = m_strBackColor;
@@ -146,13 +146,13 @@ void CAquaWnd::ReleaseScene() {
 }
 
 void CAquaWnd::BuildBackground(int w, int h) {
-  if (m_pBackDC) rw::BuildBackground(*m_pBackDC, w, h, StillTankScene());
+  if (m_pBackDC) rw::BuildBackground(*m_pBackDC, w, h, MakeStillTankScene());
 }
 
 void CAquaWnd::PlaceAccessories(int w, int h) {
   if (!m_pBackDC) return;
-  const CSwimArea area =
-      rw::PlaceAccessories(*m_pBackDC, w, h, StillTankScene(), m_pAccessory, m_pAccImage, m_pAccMask);
+  const SwimArea area =
+      rw::PlaceAccessories(*m_pBackDC, w, h, MakeStillTankScene(), m_pAccessory, m_pAccImage, m_pAccMask);
   m_nSwimWidth = area.m_nSwimWidth;
   m_nSwimHeight = area.m_nSwimHeight;
   PrepareAccessoryRepairs();
@@ -178,7 +178,7 @@ void CAquaWnd::LoadKinds() {
     const std::string rwc = m_strKindPath[i] + ".rwc";
     // The data file's reader told of a missing character file at the kind's
     // line; a file two kinds share is told about once.
-    CTankDiagnostics* diag = m_pDiagnostics;
+    TankDiagnostics* diag = m_pDiagnostics;
     if (diag != nullptr) {
       const bool told = std::any_of(m_strKindPath.begin(), m_strKindPath.begin() + i,
                                     [&](const std::string& p) { return p + ".rwc" == rwc; });

@@ -49,7 +49,7 @@ inline constexpr int kBubbleCellX[3] = {0, 12, 20};
 // The drawing-time figure's memory: the last 50 measured frame times and the
 // slot the next one goes to. All zero at start, so the figure climbs over
 // its first 50 frames.
-struct CDrawingTimeRing {
+struct DrawingTimeRing {
   static constexpr int kSlots = 50;
   std::array<std::int32_t, kSlots> m_nMs{};
   int m_nNext = 0;
@@ -61,14 +61,14 @@ struct CDrawingTimeRing {
 // What the tank windows of one program share: one drawing-time ring. The
 // start-up code makes one and hands it to every window; a window made
 // without one keeps its own.
-class CAquaProgram {
+class AquaProgram {
  public:
-  CDrawingTimeRing m_drawingTime;
+  DrawingTimeRing m_drawingTime;
 };
 
 // Work data of one frame's composition, kept between frames only so that it
 // needs no allocation (and so that tests can look at the last frame).
-struct CFrameWork {
+struct FrameWork {
   // A still fish can be cut into by every other fish and every accessory.
   static constexpr int kMaxPieces = kMaxFish * (kMaxFish - 1 + kMaxAccessories);
 
@@ -89,13 +89,13 @@ struct CFrameWork {
   std::array<bool, kMaxAccessories> bAccChanged{};  // swayed this frame
 };
 
-class CAquaWnd : public platform::WindowEvents, public CAquaSettings {
+class CAquaWnd : public platform::WindowEvents, public AquaSettings {
  public:
   // Reads every setting from the host's store and seeds the tank's own
   // random generator from the host clock. No window yet, an empty scene.
   // program is what the windows of one program share (it must outlive the
   // window); without one the window keeps its own.
-  CAquaWnd(platform::Host& host, bool bAutoDelete, CAquaProgram* program = nullptr);
+  CAquaWnd(platform::Host& host, bool bAutoDelete, AquaProgram* program = nullptr);
   ~CAquaWnd() override;
   CAquaWnd(const CAquaWnd&) = delete;
   CAquaWnd& operator=(const CAquaWnd&) = delete;
@@ -169,9 +169,9 @@ class CAquaWnd : public platform::WindowEvents, public CAquaSettings {
   // and from w: for switching the figure off.
   void EraseDrawingTime(platform::Window& w);
   // What the fish see of the tank this frame.
-  CTankView TankView();
-  const CFrameWork& LastFrame() const { return m_frame; }
-  CAquaProgram& program() { return *m_pProgram; }
+  TankView MakeTankView();
+  const FrameWork& LastFrame() const { return m_frame; }
+  AquaProgram& program() { return *m_pProgram; }
 
   // Window events. Timer 1 is the frame step (the fish step alone while
   // the window is minimised), timer 4 reloads the scene; a scaled tank
@@ -184,11 +184,11 @@ class CAquaWnd : public platform::WindowEvents, public CAquaSettings {
 
   // Problems the data-file reader and the loader drop silently go here
   // when set (the tank tool's check); null in normal runs.
-  void SetDiagnostics(CTankDiagnostics* diag) { m_pDiagnostics = diag; }
+  void SetDiagnostics(TankDiagnostics* diag) { m_pDiagnostics = diag; }
 
   platform::Host& host() const { return m_host; }
   platform::Window* window() const { return m_pWindow; }
-  CRandom& random() { return m_random; }
+  Random& random() { return m_random; }
 
   // ---- the model -------------------------------------------------------
   bool m_bAutoDelete = false;
@@ -242,7 +242,7 @@ class CAquaWnd : public platform::WindowEvents, public CAquaSettings {
  protected:
   // Puts the settings into the scene fields a data file may override.
   void TakeSceneSettings();
-  CStillTankScene StillTankScene() const;
+  StillTankScene MakeStillTankScene() const;
   // The window's client size (0 x 0 before Create).
   platform::Size ClientSize() const;
   void DrawMissingDataNotice(int w, int h);
@@ -264,28 +264,28 @@ class CAquaWnd : public platform::WindowEvents, public CAquaSettings {
  private:
   platform::Host& m_host;
   platform::Window* m_pWindow = nullptr;
-  CRandom m_random;
+  Random m_random;
   bool m_bInDestructor = false;
 
-  std::unique_ptr<CAquaProgram> m_pOwnProgram;
-  CAquaProgram* m_pProgram = nullptr;
+  std::unique_ptr<AquaProgram> m_pOwnProgram;
+  AquaProgram* m_pProgram = nullptr;
   // Where the window's client area starts (the pointer is seen relative to it).
   platform::Point m_ptOrigin{};
-  CFrameWork m_frame;
+  FrameWork m_frame;
   // For repairing a still accessory: its visible part as the still tank
   // drew it, the picture on black and the mask-and-picture on white, so
   // that ANDing the one and ORing the other gives back exactly its pixels.
-  struct CRepairSheet {
+  struct RepairSheet {
     std::unique_ptr<gfx::Surface> m_pPicture, m_pKeep;
     int m_nX = 0, m_nY = 0;  // where the sheet's corner lies on the tank
   };
-  std::array<CRepairSheet, kMaxAccessories> m_repair;
+  std::array<RepairSheet, kMaxAccessories> m_repair;
   // The bubble picture's three cells, upright, 32-bit.
   gfx::Surface m_bubbleCells;
   std::unique_ptr<gfx::Font> m_pFigureFont;
   bool m_bFigureFontTried = false;
 
-  CTankDiagnostics* m_pDiagnostics = nullptr;
+  TankDiagnostics* m_pDiagnostics = nullptr;
   // Where the data file named what (diagnostics only).
   std::string m_strDiagFile;
   std::array<int, kMaxFishKinds> m_nKindLine{};

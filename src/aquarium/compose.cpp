@@ -149,7 +149,7 @@ void CAquaWnd::PrepareAccessoryRepairs() {
     const std::int64_t y1 = std::min<std::int64_t>(std::int64_t{a.m_rc.top} + h, m_pFrameDC->height());
     if (x1 <= x0 || y1 <= y0 || (x1 - x0) * (y1 - y0) > budget) continue;
     budget -= (x1 - x0) * (y1 - y0);
-    CRepairSheet sheet;
+    RepairSheet sheet;
     sheet.m_nX = static_cast<int>(x0);
     sheet.m_nY = static_cast<int>(y0);
     sheet.m_pPicture = std::make_unique<gfx::Surface>(static_cast<int>(x1 - x0), static_cast<int>(y1 - y0), 0x000000);
@@ -174,7 +174,7 @@ void CAquaWnd::RepairAccessory(int k, const TankRect& c) {
   const gfx::Rect r = ToGfx(c);
   if (r.empty()) return;
   gfx::Surface& frame = *m_pFrameDC;
-  const CRepairSheet& sheet = m_repair[k];
+  const RepairSheet& sheet = m_repair[k];
   if (sheet.m_pPicture && sheet.m_pKeep) {
     const int sx = ClampInt(std::int64_t{r.x} - sheet.m_nX), sy = ClampInt(std::int64_t{r.y} - sheet.m_nY);
     gfx::BlitMasked(frame, r.x, r.y, r.w, r.h, *sheet.m_pKeep, sx, sy, *sheet.m_pPicture, sx, sy);
@@ -192,7 +192,7 @@ void CAquaWnd::RepairAccessory(int k, const TankRect& c) {
 }
 
 void CAquaWnd::DrawAccessoryLayer(int d) {
-  CFrameWork& f = m_frame;
+  FrameWork& f = m_frame;
   gfx::Surface& frame = *m_pFrameDC;
   for (int k = 0; k < f.nAccessories; ++k) {
     const CAccessory& a = *m_pAccessory[k];
@@ -240,11 +240,11 @@ void CAquaWnd::ComposeFrame(platform::Window& w) {
   if (!m_pFrameDC || !m_pBackDC) return;
   gfx::Surface& frame = *m_pFrameDC;
   const gfx::Surface& back = *m_pBackDC;
-  CFrameWork& f = m_frame;
+  FrameWork& f = m_frame;
   f.nFish = FishInTable();
   f.nAccessories = AccessoriesInTable();
   const int n = f.nFish;
-  const CTankView tank = TankView();
+  const TankView tank = MakeTankView();
 
   // 1. Last frame's bubbles vanish.
   ToggleBubbles();
@@ -277,7 +277,7 @@ void CAquaWnd::ComposeFrame(platform::Window& w) {
   // into them.
   if (Overlap2 != 0) {
     auto addPiece = [&](int i, const TankRect& piece) {
-      if (f.nPieceCount >= CFrameWork::kMaxPieces) return;
+      if (f.nPieceCount >= FrameWork::kMaxPieces) return;
       f.rcPiece[f.nPieceCount++] = piece;
       ++f.nPieces[i];
       f.rcRepaint[i] = f.bPartial[i] ? Union(f.rcRepaint[i], piece) : piece;

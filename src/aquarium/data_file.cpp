@@ -18,7 +18,7 @@ bool Contains(std::string_view s, std::string_view what) {
 }
 
 // Reports a section that stands where the forward search cannot find it.
-void ReportOutOfOrder(CTankFile& f, std::string_view tag) {
+void ReportOutOfOrder(TankFile& f, std::string_view tag) {
   if (!f.Diagnosing()) return;
   if (const int at = f.LineOfSection(tag); at > 0) {
     f.Report(at, std::string(tag) + " is not read: the forward search had passed it " +
@@ -30,7 +30,7 @@ void ReportOutOfOrder(CTankFile& f, std::string_view tag) {
 bool LoadBitmap(CDIB& dib, const std::string& path) { return dib.Load(path); }
 
 // Problems of a picture file the data file names (diagnostics only).
-void CheckPicture(CTankFile& f, int line, const std::string& path, const std::string& shown,
+void CheckPicture(TankFile& f, int line, const std::string& path, const std::string& shown,
                   const std::string& what, const std::string& consequence) {
   if (!f.Diagnosing()) return;
   if (!NamesFile(path)) {
@@ -44,7 +44,7 @@ void CheckPicture(CTankFile& f, int line, const std::string& path, const std::st
 }  // namespace
 
 bool CAquaWnd::LoadDataFile() {
-  CTankDiagnostics* const diag = m_pDiagnostics;
+  TankDiagnostics* const diag = m_pDiagnostics;
   const platform::TextCodec& codec = m_host.codec();
 
   // 1, 2. (Reports name files as they were given, or as found on disk.)
@@ -85,7 +85,7 @@ bool CAquaWnd::LoadDataFile() {
   }
   const platform::Size client = ClientSize();
   const int W = client.w, H = client.h;
-  CTankFile f(codec, diag);
+  TankFile f(codec, diag);
   if (!f.Open(shownFile)) {
     if (diag != nullptr) diag->Report(shownFile, 0, "data file cannot be opened; the tank does not load");
     return false;
@@ -134,7 +134,7 @@ bool CAquaWnd::LoadDataFile() {
           f.Report(f.Line(), "aeration position names neither RIGHT nor CENTER; it stays at the left");
         }
       } else if (line.starts_with("BITMAPFILE")) {
-        const CBackImageOption opt = ParseBackImageOption(line);
+        const BackImageOption opt = ParseBackImageOption(line);
         if (opt.colour) {
           m_strBackColor = opt.colourText;
           m_nBackMode = kBackFill;
@@ -178,7 +178,7 @@ bool CAquaWnd::LoadDataFile() {
       listOpen = false;
       break;
     }
-    const CKindLine k = ParseKindLine(line);
+    const KindLine k = ParseKindLine(line);
     m_strKindPath[kinds] = m_strDataDir + k.name;
     m_nKindFrames[kinds] = k.frames;
     m_nKindFish[kinds] = k.weight;
@@ -316,7 +316,7 @@ bool CAquaWnd::LoadDataFile() {
         f.Report(0, "[OBJECT] has no DATA END line");
         break;
       }
-      const CObjectLine o = ParseObjectLine(line);
+      const ObjectLine o = ParseObjectLine(line);
       if (f.Diagnosing()) {
         const int at = f.Line();
         if (o.fields < 4) {

@@ -23,7 +23,7 @@ std::string_view FigureText(char (&buf)[48], int ms) {
 
 }  // namespace
 
-int CDrawingTimeRing::Add(std::int32_t ms) {
+int DrawingTimeRing::Add(std::int32_t ms) {
   m_nMs[m_nNext] = ms;
   m_nNext = (m_nNext + 1) % kSlots;
   std::int64_t sum = 0;
@@ -31,8 +31,8 @@ int CDrawingTimeRing::Add(std::int32_t ms) {
   return static_cast<int>(sum / kSlots);
 }
 
-CTankView CAquaWnd::TankView() {
-  CTankView v(m_random);
+TankView CAquaWnd::MakeTankView() {
+  TankView v(m_random);
   v.bLightOn = m_bLightOn != 0;
   v.bFeeding = m_bFeeding != 0;
   v.dScale = m_dScale;
@@ -66,7 +66,7 @@ void CAquaWnd::FrameStep(platform::Window& w, std::uint32_t t0) {
   if (!m_pFrameDC || !m_pBackDC) return;
   if (w.IsMinimized()) {
     // Fish go on swimming (and growing hungry) while nothing is drawn.
-    const CTankView tank = TankView();
+    const TankView tank = MakeTankView();
     const int n = FishInTable();
     for (int i = 0; i < n; ++i) m_pFish[i]->Step(tank);
     return;

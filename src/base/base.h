@@ -18,7 +18,7 @@ namespace rw {
 // The classic 15-bit sequence: state = state * 214013 + 2531011,
 // value = (state >> 16) & 0x7fff. One per tank, so two tanks in a process
 // do not disturb each other's sequences.
-class CRandom {
+class Random {
  public:
   void Seed(std::uint32_t seed) { m_nState = seed; }
   int Rand();  // 0 .. 32767
@@ -34,8 +34,8 @@ class CRandom {
 
 // Seeds with the current time (UnixSeconds cut to 32 bits), as every tank
 // window does at construction.
-void SeedRandom(CRandom& rnd, const platform::Clock& clock);
-inline int RandBelow(CRandom& rnd, int n) { return rnd.RandBelow(n); }
+void SeedRandom(Random& rnd, const platform::Clock& clock);
+inline int RandBelow(Random& rnd, int n) { return rnd.RandBelow(n); }
 
 // ---- time ----------------------------------------------------------------
 // Local time formatted "%y/%m/%d %H:%M:%S" (the host's Now, written without
@@ -105,12 +105,12 @@ inline constexpr int kTankLineBuffer = 255;
 inline constexpr int kTankLineBytes = kTankLineBuffer - 1;
 
 // A tank file opened for reading as bytes (path resolved case-insensitively).
-class CTextFile {
+class TextFile {
  public:
-  CTextFile() = default;
-  ~CTextFile();
-  CTextFile(const CTextFile&) = delete;
-  CTextFile& operator=(const CTextFile&) = delete;
+  TextFile() = default;
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
 
   bool Open(std::string_view path);
   void Close();
@@ -135,22 +135,22 @@ class CTextFile {
 // buffer holds it), trimmed at both ends, decoded to UTF-8. At end of file
 // "" (an empty line also gives ""). Each piece of an over-long line counts
 // as a line of its own. size is the buffer size.
-std::string ReadDataLine(CTextFile& file, int size, const platform::TextCodec& codec);
+std::string ReadDataLine(TextFile& file, int size, const platform::TextCodec& codec);
 
 // Reads forward from the current position for a line that, taken up to its
 // first NUL, decoded, upper-cased and left-trimmed, begins with tag (upper
 // case). Comment lines count like any other. On a match the file stands
 // after that line and the result is true; otherwise the file goes back to
 // where it was and the result is false. Never rewinds to the start.
-bool FindSection(std::string_view tag, CTextFile& file, int size, const platform::TextCodec& codec);
+bool FindSection(std::string_view tag, TextFile& file, int size, const platform::TextCodec& codec);
 
 // ---- what the tank readers drop -------------------------------------------
 // Readers never show messages. When somebody wants to know (the tank tool's
 // check command) they hand a sink; in normal runs there is none and nothing
 // extra is done.
-class CTankDiagnostics {
+class TankDiagnostics {
  public:
-  virtual ~CTankDiagnostics() = default;
+  virtual ~TankDiagnostics() = default;
   // One problem; line is 1-based, 0 for the file as a whole.
   virtual void Report(const std::string& file, int line, const std::string& message) = 0;
 };
@@ -159,11 +159,11 @@ class CTankDiagnostics {
 // above (ReadDataLine, FindSection, with a kTankLineBuffer buffer) plus a
 // reliable end-of-file answer, and, with a sink, line numbers and reports.
 // Reading is the same with and without a sink.
-class CTankFile {
+class TankFile {
  public:
-  explicit CTankFile(const platform::TextCodec& codec, CTankDiagnostics* diag = nullptr);
-  CTankFile(const CTankFile&) = delete;
-  CTankFile& operator=(const CTankFile&) = delete;
+  explicit TankFile(const platform::TextCodec& codec, TankDiagnostics* diag = nullptr);
+  TankFile(const TankFile&) = delete;
+  TankFile& operator=(const TankFile&) = delete;
 
   // Opens path (found without regard to letter case). With a sink, lines
   // the buffer cuts into pieces are reported here, once each.
@@ -190,7 +190,7 @@ class CTankFile {
   const std::string& path() const { return m_strPath; }
   // Reports a problem at line (no-op without a sink).
   void Report(int line, const std::string& message) const;
-  CTankDiagnostics* diagnostics() const { return m_pDiag; }
+  TankDiagnostics* diagnostics() const { return m_pDiag; }
 
   long Tell() const { return m_file.Tell(); }
   bool Seek(long pos);
@@ -201,8 +201,8 @@ class CTankFile {
   bool NothingLeft();
 
   const platform::TextCodec& m_codec;
-  CTankDiagnostics* m_pDiag;
-  CTextFile m_file;
+  TankDiagnostics* m_pDiag;
+  TextFile m_file;
   std::string m_strPath;
   bool m_bEnd = false;
   int m_nLine = 0;

@@ -3,12 +3,12 @@
 
 namespace rw {
 
-int CRandom::Rand() {
+int Random::Rand() {
   m_nState = m_nState * 214013u + 2531011u;
   return static_cast<int>((m_nState >> 16) & 0x7fffu);
 }
 
-int CRandom::RandBelow(int n) {
+int Random::RandBelow(int n) {
   if (n == 0) return 0;
   // The same arithmetic for every n: a negative n gives 0 down to n + 1.
   // |product| < |n|, so the conversion back to int cannot overflow.
@@ -16,7 +16,7 @@ int CRandom::RandBelow(int n) {
   return static_cast<int>(d);
 }
 
-void SeedRandom(CRandom& rnd, const platform::Clock& clock) {
+void SeedRandom(Random& rnd, const platform::Clock& clock) {
   // The seed is the time in seconds cut to the generator's 32 bits.
   rnd.Seed(static_cast<std::uint32_t>(clock.UnixSeconds()));
 }

@@ -18,10 +18,10 @@ constexpr long kMaxIndexedBytes = 8L << 20;
 
 }  // namespace
 
-CTankFile::CTankFile(const platform::TextCodec& codec, CTankDiagnostics* diag)
+TankFile::TankFile(const platform::TextCodec& codec, TankDiagnostics* diag)
     : m_codec(codec), m_pDiag(diag) {}
 
-bool CTankFile::Open(std::string_view path) {
+bool TankFile::Open(std::string_view path) {
   Close();
   m_strPath = std::string(path);
   if (!m_file.Open(path)) return false;
@@ -32,7 +32,7 @@ bool CTankFile::Open(std::string_view path) {
 // Reads the file once with the readers' own line read, noting where lines
 // start and reporting every line the buffer cuts into pieces; then goes
 // back to the start.
-void CTankFile::IndexLines() {
+void TankFile::IndexLines() {
   m_lineStarts.push_back(0);
   std::string piece;
   int pieces = 0;     // of the current line so far
@@ -71,19 +71,19 @@ void CTankFile::IndexLines() {
   m_file.Seek(0);
 }
 
-void CTankFile::Close() {
+void TankFile::Close() {
   m_file.Close();
   m_bEnd = false;
   m_nLine = 0;
   m_lineStarts.clear();
 }
 
-bool CTankFile::Seek(long pos) {
+bool TankFile::Seek(long pos) {
   m_bEnd = false;
   return m_file.Seek(pos);
 }
 
-bool CTankFile::NothingLeft() {
+bool TankFile::NothingLeft() {
   std::FILE* f = m_file.file();
   if (f == nullptr) return true;
   const int c = std::getc(f);
@@ -92,7 +92,7 @@ bool CTankFile::NothingLeft() {
   return c == kEndOfText;
 }
 
-int CTankFile::LineAt(long offsetAfter) const {
+int TankFile::LineAt(long offsetAfter) const {
   if (m_lineStarts.empty() || offsetAfter <= 0) return 0;
   // The line holding the last byte read.
   const long last = offsetAfter - 1;
@@ -100,7 +100,7 @@ int CTankFile::LineAt(long offsetAfter) const {
   return static_cast<int>(it - m_lineStarts.begin());
 }
 
-std::string CTankFile::Next() {
+std::string TankFile::Next() {
   if (!m_file.IsOpen()) {
     m_bEnd = true;
     return {};
@@ -111,7 +111,7 @@ std::string CTankFile::Next() {
   return line;
 }
 
-bool CTankFile::Find(std::string_view tag) {
+bool TankFile::Find(std::string_view tag) {
   if (!m_file.IsOpen()) return false;
   const bool found = FindSection(tag, m_file, kTankLineBuffer, m_codec);
   if (found) {
@@ -121,7 +121,7 @@ bool CTankFile::Find(std::string_view tag) {
   return found;
 }
 
-int CTankFile::LineOfSection(std::string_view tag) {
+int TankFile::LineOfSection(std::string_view tag) {
   if (m_pDiag == nullptr || !m_file.IsOpen()) return 0;
   const long here = m_file.Tell();
   const bool end = m_bEnd;
@@ -134,7 +134,7 @@ int CTankFile::LineOfSection(std::string_view tag) {
   return line;
 }
 
-void CTankFile::Report(int line, const std::string& message) const {
+void TankFile::Report(int line, const std::string& message) const {
   if (m_pDiag != nullptr) m_pDiag->Report(m_strPath, line, message);
 }
 

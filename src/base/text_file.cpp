@@ -16,9 +16,9 @@ std::string_view UpToNul(std::string_view s) { return s.substr(0, s.find('\0'));
 
 }  // namespace
 
-CTextFile::~CTextFile() { Close(); }
+TextFile::~TextFile() { Close(); }
 
-bool CTextFile::Open(std::string_view path) {
+bool TextFile::Open(std::string_view path) {
   Close();
   const std::string resolved = ResolvePath(path);
   if (resolved.empty()) return false;
@@ -28,14 +28,14 @@ bool CTextFile::Open(std::string_view path) {
   return m_pFile != nullptr;
 }
 
-void CTextFile::Close() {
+void TextFile::Close() {
   if (m_pFile != nullptr) {
     std::fclose(m_pFile);
     m_pFile = nullptr;
   }
 }
 
-bool CTextFile::ReadLine(std::string& line, int size) {
+bool TextFile::ReadLine(std::string& line, int size) {
   line.clear();
   // A buffer of one byte holds only the terminator: nothing can be read,
   // and returning empty pieces for ever would hang every reader.
@@ -63,17 +63,17 @@ bool CTextFile::ReadLine(std::string& line, int size) {
   return !line.empty();
 }
 
-long CTextFile::Tell() const {
+long TextFile::Tell() const {
   if (m_pFile == nullptr) return -1;
   return std::ftell(m_pFile);
 }
 
-bool CTextFile::Seek(long pos) {
+bool TextFile::Seek(long pos) {
   if (m_pFile == nullptr || pos < 0) return false;
   return std::fseek(m_pFile, pos, SEEK_SET) == 0;
 }
 
-std::string ReadDataLine(CTextFile& file, int size, const platform::TextCodec& codec) {
+std::string ReadDataLine(TextFile& file, int size, const platform::TextCodec& codec) {
   std::string line;
   while (file.ReadLine(line, size)) {
     const char first = line[0];
@@ -83,7 +83,7 @@ std::string ReadDataLine(CTextFile& file, int size, const platform::TextCodec& c
   return {};
 }
 
-bool FindSection(std::string_view tag, CTextFile& file, int size, const platform::TextCodec& codec) {
+bool FindSection(std::string_view tag, TextFile& file, int size, const platform::TextCodec& codec) {
   const long start = file.Tell();
   if (start < 0) return false;
   std::string line;

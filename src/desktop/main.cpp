@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
 
   EndSignals end_signals;
   // Shared by every tank window of the run; it outlives the host's windows.
-  rw::CAquaProgram program;
+  rw::AquaProgram program;
   rw::qt::QtHost host(argc, argv);
   rw::CSaverApp app(host, program);
   app.SetSettingsLocation(host.file_store().path());

@@ -46,7 +46,7 @@ std::int64_t Sq(std::int64_t v) {
   return v * v;
 }
 // k in n: RandBelow(n) < k (1 in n is a draw of 0).
-bool Chance(CRandom& rnd, int k, int n) { return rnd.RandBelow(n) < k; }
+bool Chance(Random& rnd, int k, int n) { return rnd.RandBelow(n) < k; }
 // A limit from the character file, as a RandBelow argument.
 int Odds(std::int64_t n) { return Sat32(n); }
 
@@ -77,8 +77,8 @@ int CFish::ShownImage() const {
   return 0;
 }
 
-bool CFish::Step(const CTankView& tank) {
-  CRandom& rnd = tank.rnd;
+bool CFish::Step(const TankView& tank) {
+  Random& rnd = tank.rnd;
   const CFishKind& kind = *m_pKind;
 
   // Only every m_nPace-th tick is a step; a turning fish is redrawn
@@ -195,19 +195,19 @@ bool CFish::Step(const CTankView& tank) {
   return true;
 }
 
-void CFish::Draw(gfx::Surface& frame, const CTankView& tank, const TankRect* clip) {
+void CFish::Draw(gfx::Surface& frame, const TankView& tank, const TankRect* clip) {
   if (m_pKind->DrawFish(*this, frame, clip)) ComputeVelocity(tank);
 }
 
-void CFish::ChangeLayer(CRandom& rnd) {
+void CFish::ChangeLayer(Random& rnd) {
   if (m_pKind->m_bFrontGlass) return;
   if (rnd.RandBelow(5) != 0) return;
   m_nLayer = static_cast<std::uint8_t>(2 * rnd.RandBelow(3) + 1);
   if (m_pKind->m_nTemper == 1 && rnd.RandBelow(4) == 0) m_nLayer = 1;
 }
 
-int CFish::SeekFood(const CTankView& tank) {
-  CRandom& rnd = tank.rnd;
+int CFish::SeekFood(const TankView& tank) {
+  Random& rnd = tank.rnd;
   const CFishKind& kind = *m_pKind;
   const int old = m_nDir;
 
@@ -276,8 +276,8 @@ int CFish::SeekFood(const CTankView& tank) {
   return old;
 }
 
-int CFish::Approach(const CTankView& tank, int nTargetX, int nTargetY, int nNear, int nFar) {
-  CRandom& rnd = tank.rnd;
+int CFish::Approach(const TankView& tank, int nTargetX, int nTargetY, int nNear, int nFar) {
+  Random& rnd = tank.rnd;
   const CFishKind& kind = *m_pKind;
   const int old = m_nDir;
   const int W0 = kind.m_nFrameW[0], H0 = kind.m_nFrameH[0];
@@ -312,8 +312,8 @@ int CFish::Approach(const CTankView& tank, int nTargetX, int nTargetY, int nNear
   return old;
 }
 
-int CFish::Wander(const CTankView& tank) {
-  CRandom& rnd = tank.rnd;
+int CFish::Wander(const TankView& tank) {
+  Random& rnd = tank.rnd;
   const CFishKind& kind = *m_pKind;
   const int old = m_nDir;
   const int N = kind.m_nTurnOdds;
@@ -492,8 +492,8 @@ int CFish::Wander(const CTankView& tank) {
   return (consulted || turnedAbout || dashed) ? old : 0;
 }
 
-void CFish::ComputeVelocity(const CTankView& tank) {
-  CRandom& rnd = tank.rnd;
+void CFish::ComputeVelocity(const TankView& tank) {
+  Random& rnd = tank.rnd;
   const CFishKind& kind = *m_pKind;
   const std::int64_t speedX = std::clamp<std::int64_t>(kind.m_nSpeedX, -kMaxVelocity, kMaxVelocity);
   const std::int64_t speedY = std::clamp<std::int64_t>(kind.m_nSpeedY, -kMaxVelocity, kMaxVelocity);
@@ -542,8 +542,8 @@ void CFish::ComputeVelocity(const CTankView& tank) {
   m_nDY = Velocity(dy);
 }
 
-int CFish::KeepInTank(const CTankView& tank) {
-  CRandom& rnd = tank.rnd;
+int CFish::KeepInTank(const TankView& tank) {
+  Random& rnd = tank.rnd;
   const CFishKind& kind = *m_pKind;
   const int old = m_nDir;
 

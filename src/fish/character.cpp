@@ -158,7 +158,7 @@ NumberText ClassifyNumber(std::string_view text) {
 }
 
 // Reports a number line that does not read as written.
-void CheckNumber(const CTankFile& f, std::string_view what, std::string_view text) {
+void CheckNumber(const TankFile& f, std::string_view what, std::string_view text) {
   switch (ClassifyNumber(text)) {
     case NumberText::kClean:
       break;
@@ -172,7 +172,7 @@ void CheckNumber(const CTankFile& f, std::string_view what, std::string_view tex
   }
 }
 
-void CheckExtraLine(const CTankFile& f, std::string_view line) {
+void CheckExtraLine(const TankFile& f, std::string_view line) {
   if (line == kFrontGlass || Contains(line, kUpDown)) return;
   if (const auto at = line.find(kUpRange); at != std::string_view::npos) {
     CheckNumber(f, "range of upward movement", line.substr(at + kUpRange.size()));
@@ -197,7 +197,7 @@ void CheckExtraLine(const CTankFile& f, std::string_view line) {
   CheckNumber(f, "rest chance", line);
 }
 
-void CheckZone(const CTankFile& f, std::string_view word) {
+void CheckZone(const TankFile& f, std::string_view word) {
   if (word.empty() || ZoneOf(word) != 0) return;
   std::vector<std::string_view> words;
   for (const ZoneWord& z : kZones) words.push_back(z.english);
@@ -213,7 +213,7 @@ void CheckZone(const CTankFile& f, std::string_view word) {
   f.Report(f.Line(), message);
 }
 
-void CheckTemper(const CTankFile& f, std::string_view word) {
+void CheckTemper(const TankFile& f, std::string_view word) {
   if (word.empty() || TemperOf(word) != 2) return;
   // Any other word gives the normal temper; authors name it Normal (or
   // 普通), which is no problem.
@@ -246,7 +246,7 @@ constexpr ValueLine kValueLines[9] = {
     {"temper", "normal"},
 };
 
-void CheckValueLine(const CTankFile& f, int index, std::string_view line) {
+void CheckValueLine(const TankFile& f, int index, std::string_view line) {
   const ValueLine& v = kValueLines[index];
   if (line.empty()) {
     std::string message = "empty " + std::string(v.name) + " line ";
@@ -277,7 +277,7 @@ std::string Listed(const std::vector<std::string>& items) {
 }
 
 // The file ended after `read` of the nine value lines.
-void ReportShortValues(const CTankFile& f, int line, int read, bool section) {
+void ReportShortValues(const TankFile& f, int line, int read, bool section) {
   std::vector<std::string> zeroed, kept, defaults;
   for (int i = read; i < 9; ++i) {
     if (i < 4) {
@@ -299,7 +299,7 @@ void ReportShortValues(const CTankFile& f, int line, int read, bool section) {
 }  // namespace
 
 void CFishKind::ReadCharacter(std::string_view path, const platform::TextCodec& codec,
-                              CTankDiagnostics* diag) {
+                              TankDiagnostics* diag) {
   m_nTurnOdds = 150;
   m_nSpeedX = 4;
   m_nSpeedY = 3;
@@ -319,7 +319,7 @@ void CFishKind::ReadCharacter(std::string_view path, const platform::TextCodec& 
     if (diag != nullptr) diag->Report(std::string(path), 0, "character file not found" + std::string(kKeepsDefaults));
     return;
   }
-  CTankFile file(codec, diag);
+  TankFile file(codec, diag);
   // Opened by the name found on disk, so reports show that spelling.
   const std::string found = ResolvePath(path);
   if (!file.Open(found.empty() ? path : std::string_view(found))) {

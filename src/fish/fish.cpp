@@ -5,7 +5,7 @@
 
 namespace rw {
 
-CFish::CFish(CFishKind& kind, int nFrames, CRandom& rnd, int nHour) : m_pKind(&kind) {
+CFish::CFish(CFishKind& kind, int nFrames, Random& rnd, int nHour) : m_pKind(&kind) {
   const int hour = ((nHour % 24) + 24) % 24;
   // Hungriest at 9 and 21 o'clock, fullest at 10 and 22.
   m_nSatiety = std::max(0, rnd.RandBelow(40) + 9 * ((33 - hour) % 12) - 20);

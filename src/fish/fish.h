@@ -11,10 +11,10 @@
 //    be computed anew.
 //  - CFish: construct with its kind, the kind's frame number, the tank's
 //    random generator and the local hour (the steps see the tank through a
-//    CTankView). The random draws are made
+//    TankView). The random draws are made
 //    in a fixed order, so a seeded generator gives the same tank again. The
 //    caller sets the kind's m_pLeader to the kind's first fish.
-//    Every frame tick: Step(tank) for each fish, with a CTankView the tank
+//    Every frame tick: Step(tank) for each fish, with a TankView the tank
 //    window fills for that frame; draw with Draw(frame, tank[, clip]), which
 //    also gives a fish that has just finished its flip its new velocity;
 //    ChangeLayer(rnd) for each fish the composition found not busy.
@@ -42,7 +42,7 @@
 namespace rw {
 
 class CFish;
-struct CTankView;
+struct TankView;
 
 // Inclusive rectangle in tank pixels: right and bottom are the last pixel.
 struct TankRect {
@@ -82,7 +82,7 @@ class CFishKind {
   // to 0 or their defaults, lost sections) is reported as file:line; the
   // fields come out the same with or without one.
   void ReadCharacter(std::string_view path, const platform::TextCodec& codec,
-                     CTankDiagnostics* diag = nullptr);
+                     TankDiagnostics* diag = nullptr);
 
   // Builds the sprite sheet from base + ".bmp", "u.bmp" and "d.bmp". false,
   // with no sheet, when the level image does not load, the frame number is
@@ -126,32 +126,32 @@ class CFishKind {
 
 class CFish {
  public:
-  CFish(CFishKind& kind, int nFrames, CRandom& rnd, int nHour);
+  CFish(CFishKind& kind, int nFrames, Random& rnd, int nHour);
   CFish(const CFish&) = delete;
   CFish& operator=(const CFish&) = delete;
 
   // One frame tick. True when the fish must be redrawn this frame: it made
   // a step (every m_nPace ticks), or it is turning, so that its flip
   // advances every frame. m_rcPrev is m_rc as it was before.
-  bool Step(const CTankView& tank);
+  bool Step(const TankView& tank);
   // Draws the fish with its kind's DrawFish; a flip that ends there gives
   // the fish its new velocity at once.
-  void Draw(gfx::Surface& frame, const CTankView& tank, const TankRect* clip = nullptr);
+  void Draw(gfx::Surface& frame, const TankView& tank, const TankRect* clip = nullptr);
   // The composition's chance of a new layer for a fish that touched nothing
   // this frame: 1 in 5 a random layer 1, 3 or 5, and a timid fish then 1 in
   // 4 goes to the back. Front-glass fish keep layer 5 (no draws are made).
-  void ChangeLayer(CRandom& rnd);
+  void ChangeLayer(Random& rnd);
 
   // The parts of Step, in the order it uses them. Each of SeekFood,
   // Approach, Wander and KeepInTank returns the direction the fish had
   // before when its velocity must be computed anew, else 0; Approach gives
   // -1 when the target is too far away.
-  int SeekFood(const CTankView& tank);
-  int Approach(const CTankView& tank, int nTargetX, int nTargetY, int nNear, int nFar);
-  int Wander(const CTankView& tank);
+  int SeekFood(const TankView& tank);
+  int Approach(const TankView& tank, int nTargetX, int nTargetY, int nNear, int nFar);
+  int Wander(const TankView& tank);
   // Speed and pace for the current direction, perhaps with a spurt.
-  void ComputeVelocity(const CTankView& tank);
-  int KeepInTank(const CTankView& tank);
+  void ComputeVelocity(const TankView& tank);
+  int KeepInTank(const TankView& tank);
 
   // The sprite image the fish shows: 2 down, 1 up, 0 level.
   int ShownImage() const;
@@ -186,7 +186,7 @@ class CFoodPellet {
   void Drop(int x, int y, int nRightLimit, int nBottomLimit);
   // One frame of sinking (nothing unless the pellet is sinking): a drift
   // sideways, mostly down, and finished at a limit.
-  void Sink(CRandom& rnd);
+  void Sink(Random& rnd);
 
   std::int32_t m_nX = -1;
   std::int32_t m_nY = -1;
@@ -235,10 +235,10 @@ class CAccessory {
 // What a fish sees of its tank during one frame. The tank window fills one
 // per frame (the pellets' states, the accessories' places and the fish
 // themselves are read live through the pointers); tests fill it by hand.
-struct CTankView {
-  explicit CTankView(CRandom& r) : rnd(r) {}
+struct TankView {
+  explicit TankView(Random& r) : rnd(r) {}
 
-  CRandom& rnd;  // the tank's own generator: every draw of the fish comes from it
+  Random& rnd;  // the tank's own generator: every draw of the fish comes from it
   bool bLightOn = true;
   bool bFeeding = false;  // some pellet is sinking
   double dScale = 1.0;
@@ -254,7 +254,7 @@ struct CTankView {
 
 // ---- placing the accessories ------------------------------------------------
 
-struct CSwimArea {
+struct SwimArea {
   int m_nSwimWidth = 0;
   int m_nSwimHeight = 0;
 };
@@ -263,7 +263,7 @@ struct CSwimArea {
 // lower edge stood on the sand), the swaying ones moved behind the still
 // ones in the table and their work surfaces prepared. Returns the
 // swimming area. The table ends at its first empty slot.
-CSwimArea PlaceAccessories(gfx::Surface& back, int w, int h, const CStillTankScene& scene,
+SwimArea PlaceAccessories(gfx::Surface& back, int w, int h, const StillTankScene& scene,
                            std::span<std::unique_ptr<CAccessory>> accessories,
                            std::span<const std::unique_ptr<CDIB>> images,
                            std::span<const std::unique_ptr<CDIB>> masks);

@@ -14,7 +14,7 @@ void CFoodPellet::Drop(int x, int y, int nRightLimit, int nBottomLimit) {
   m_nState = kSinking;
 }
 
-void CFoodPellet::Sink(CRandom& rnd) {
+void CFoodPellet::Sink(Random& rnd) {
   if (m_nState != kSinking) return;
   // A drift sideways now and then; mostly down, seldom back up. A pellet
   // never leaves through the left side.

@@ -20,13 +20,13 @@ int ClampInt(std::int64_t v) {
 
 }  // namespace
 
-CSwimArea PlaceAccessories(gfx::Surface& back, int w, int h, const CStillTankScene& scene,
+SwimArea PlaceAccessories(gfx::Surface& back, int w, int h, const StillTankScene& scene,
                            std::span<std::unique_ptr<CAccessory>> accessories,
                            std::span<const std::unique_ptr<CDIB>> images,
                            std::span<const std::unique_ptr<CDIB>> masks) {
   const int H = h;
   const int hb = DrawBottom(back, w, h, scene);
-  CSwimArea area{w, H - hb};
+  SwimArea area{w, H - hb};
 
   std::size_t count = 0;
   while (count < accessories.size() && accessories[count]) ++count;

@@ -107,13 +107,13 @@ void TileImage(gfx::Surface& dst, int w, int h, const Drawable& d, int tw, int t
   }
 }
 
-void ColourFill(gfx::Surface& back, int w, int h, const CStillTankScene& scene) {
+void ColourFill(gfx::Surface& back, int w, int h, const StillTankScene& scene) {
   gfx::Fill(back, {0, 0, w + 1, h + 1}, BackColorPixel(scene.m_strBackColor));
 }
 
 // Mode 2: the image tiled at the drawing scale, or the colour when it is
 // missing, does not load, or is too small to tile at this scale.
-void TileBackground(gfx::Surface& back, int w, int h, const CStillTankScene& scene) {
+void TileBackground(gfx::Surface& back, int w, int h, const StillTankScene& scene) {
   CDIB image;
   if (LoadIfExists(image, scene.m_strBackImage)) {
     const Drawable d = Inspect(image);
@@ -147,7 +147,7 @@ gfx::Pixel BackColorPixel(std::string_view colourText) {
   return gfx::Rgb(v & 0xffu, (v >> 8) & 0xffu, (v >> 16) & 0xffu);
 }
 
-void BuildBackground(gfx::Surface& back, int w, int h, const CStillTankScene& scene) {
+void BuildBackground(gfx::Surface& back, int w, int h, const StillTankScene& scene) {
   if (w < 0 || h < 0) return;
   switch (scene.m_nBackMode) {
     case kBackDesktop: {
@@ -233,7 +233,7 @@ void DrawMasked(gfx::Surface& target, const CDIB& image, const CDIB* mask, int x
   }
 }
 
-int DrawBottom(gfx::Surface& back, int w, int h, const CStillTankScene& scene) {
+int DrawBottom(gfx::Surface& back, int w, int h, const StillTankScene& scene) {
   (void)w;
   if (scene.m_strBottomBase.empty() || !scene.Sokozuna) return 0;
   CDIB image;

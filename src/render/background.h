@@ -34,7 +34,7 @@ inline constexpr int kDrawAcross = 4;
 
 // What the still tank is drawn from: the scene's fields and the settings
 // that shape it. The window fills one for each build.
-struct CStillTankScene {
+struct StillTankScene {
   int m_nBackMode = kBackFill;
   std::string_view m_strBackImage;
   std::string_view m_strBackColor;  // colour text of the Color setting
@@ -57,7 +57,7 @@ gfx::Pixel BackColorPixel(std::string_view colourText);
 
 // Background picture and light over (0, 0) .. (w, h) of back (w + 1 by
 // h + 1 pixels), for a window of width w and height h.
-void BuildBackground(gfx::Surface& back, int w, int h, const CStillTankScene& scene);
+void BuildBackground(gfx::Surface& back, int w, int h, const StillTankScene& scene);
 
 // Draws image at the drawing scale: mode kDrawOnce at (x, y) (AND the mask,
 // OR the image; the image's OR alone without a mask); mode kDrawAcross as a
@@ -68,7 +68,7 @@ void DrawMasked(gfx::Surface& target, const CDIB& image, const CDIB* mask, int x
 
 // The bottom sand along the lower edge; its drawn height (0 when there is
 // none: no base name, the sand switched off, or the image missing).
-int DrawBottom(gfx::Surface& back, int w, int h, const CStillTankScene& scene);
+int DrawBottom(gfx::Surface& back, int w, int h, const StillTankScene& scene);
 
 // trunc(n * scale) held to the int range: how every length of a picture
 // is scaled to the tank.

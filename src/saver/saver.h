@@ -10,7 +10,7 @@
 //
 // Destroying the window ends the program's loop (exit code 0). On a desktop
 // with several monitors there is one such window per monitor, joined in a
-// CSaverGroup: when one of them ends, all end, and the loop ends after the
+// SaverGroup: when one of them ends, all end, and the loop ends after the
 // last.
 #pragma once
 
@@ -39,11 +39,11 @@ class CSaverWnd;
 // program's loop ends once the last window is gone. A member's window that
 // goes away by other means ends the rest too, as a lone saver window's end
 // is the program's end.
-class CSaverGroup : public std::enable_shared_from_this<CSaverGroup> {
+class SaverGroup : public std::enable_shared_from_this<SaverGroup> {
  public:
-  explicit CSaverGroup(platform::Host& host) : m_host(host) {}
-  CSaverGroup(const CSaverGroup&) = delete;
-  CSaverGroup& operator=(const CSaverGroup&) = delete;
+  explicit SaverGroup(platform::Host& host) : m_host(host) {}
+  SaverGroup(const SaverGroup&) = delete;
+  SaverGroup& operator=(const SaverGroup&) = delete;
 
   // A saver whose window stands joins (CSaverWnd::JoinGroup does this).
   void Add(CSaverWnd& saver);
@@ -67,7 +67,7 @@ class CSaverWnd : public CAquaWnd {
  public:
   // Reads the settings like every tank. With bAutoDelete the object deletes
   // itself when its window is destroyed (it must then be made with new).
-  explicit CSaverWnd(platform::Host& host, CAquaProgram* program = nullptr, bool bAutoDelete = true);
+  explicit CSaverWnd(platform::Host& host, AquaProgram* program = nullptr, bool bAutoDelete = true);
   ~CSaverWnd() override;
 
   // ---- state (set at construction) -----------------------------------------
@@ -84,8 +84,8 @@ class CSaverWnd : public CAquaWnd {
   // The same over one monitor's rectangle (a full-scale tank there).
   bool CreateFullScreen(const platform::Rect& monitor);
   // Ends and goes with the other windows of group (after CreateFullScreen).
-  void JoinGroup(const std::shared_ptr<CSaverGroup>& group);
-  CSaverGroup* group() const { return m_pGroup.get(); }
+  void JoinGroup(const std::shared_ptr<SaverGroup>& group);
+  SaverGroup* group() const { return m_pGroup.get(); }
   bool asking() const { return m_bAsking; }
   // true when the saver may end: no password applies (none set, the host's
   // switch off, or wallpaper mode), or the password asked for was entered.
@@ -163,7 +163,7 @@ class CSaverWnd : public CAquaWnd {
   bool Busy() const { return m_bAsking || (m_pGroup && m_pGroup->Asking()); }
 
   bool m_bAsking = false;  // the password question is open
-  std::shared_ptr<CSaverGroup> m_pGroup;
+  std::shared_ptr<SaverGroup> m_pGroup;
   bool m_bHoldsInstance = false;
 };
 

@@ -6,21 +6,21 @@
 
 namespace rw {
 
-void CSaverGroup::Add(CSaverWnd& saver) {
+void SaverGroup::Add(CSaverWnd& saver) {
   if (std::find(m_members.begin(), m_members.end(), &saver) == m_members.end()) {
     m_members.push_back(&saver);
   }
 }
 
-bool CSaverGroup::Asking() const {
+bool SaverGroup::Asking() const {
   return std::any_of(m_members.begin(), m_members.end(), [](const CSaverWnd* m) { return m->asking(); });
 }
 
-void CSaverGroup::Forget(CSaverWnd& saver) {
+void SaverGroup::Forget(CSaverWnd& saver) {
   m_members.erase(std::remove(m_members.begin(), m_members.end(), &saver), m_members.end());
 }
 
-void CSaverGroup::Leave(CSaverWnd& saver) {
+void SaverGroup::Leave(CSaverWnd& saver) {
   const std::size_t before = m_members.size();
   Forget(saver);
   if (m_members.size() == before) return;
@@ -40,9 +40,9 @@ void CSaverGroup::Leave(CSaverWnd& saver) {
   }
 }
 
-void CSaverGroup::EndAll(platform::Window& sender) {
+void SaverGroup::EndAll(platform::Window& sender) {
   // The members' destruction drops their hold on the group.
-  const std::shared_ptr<CSaverGroup> keep = shared_from_this();
+  const std::shared_ptr<SaverGroup> keep = shared_from_this();
   m_bEnding = true;
   for (;;) {
     CSaverWnd* other = nullptr;

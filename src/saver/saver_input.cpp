@@ -156,7 +156,7 @@ void CSaverWnd::OnMessage(platform::Window& w, int msg, std::intptr_t wp, std::i
   if (msg == kMsgClose) {
     // The object may be gone once the window is (it deletes itself).
     if (m_pGroup) {
-      const std::shared_ptr<CSaverGroup> group = m_pGroup;
+      const std::shared_ptr<SaverGroup> group = m_pGroup;
       group->EndAll(w);
       return;
     }

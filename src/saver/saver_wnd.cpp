@@ -8,7 +8,7 @@
 
 namespace rw {
 
-CSaverWnd::CSaverWnd(platform::Host& host, CAquaProgram* program, bool bAutoDelete)
+CSaverWnd::CSaverWnd(platform::Host& host, AquaProgram* program, bool bAutoDelete)
     : CAquaWnd(host, bAutoDelete, program) {}
 
 CSaverWnd::~CSaverWnd() {
@@ -21,7 +21,7 @@ bool CSaverWnd::CreateFullScreen() {
   return CreateFullScreen({0, 0, screen.w, screen.h});
 }
 
-void CSaverWnd::JoinGroup(const std::shared_ptr<CSaverGroup>& group) {
+void CSaverWnd::JoinGroup(const std::shared_ptr<SaverGroup>& group) {
   if (!group || m_pGroup || window() == nullptr) return;
   m_pGroup = group;
   group->Add(*this);

@@ -58,8 +58,8 @@ int AerationOption(std::string_view line, int current) {
   return pos;
 }
 
-CBackImageOption ParseBackImageOption(std::string_view line) {
-  CBackImageOption out;
+BackImageOption ParseBackImageOption(std::string_view line) {
+  BackImageOption out;
   const std::string_view value = OptionValue(line);
   if (!Contains(value, ".")) {
     out.colour = true;
@@ -75,8 +75,8 @@ CBackImageOption ParseBackImageOption(std::string_view line) {
   return out;
 }
 
-CKindLine ParseKindLine(std::string_view line) {
-  CKindLine out;
+KindLine ParseKindLine(std::string_view line) {
+  KindLine out;
   const std::vector<std::string_view> f = SplitFields(line);
   out.fields = static_cast<int>(f.size());
   out.name = std::string(f[0]);
@@ -131,8 +131,8 @@ std::string BaseNameBefore(std::string_view name, std::string_view ext) {
   return upper;
 }
 
-CObjectLine ParseObjectLine(std::string_view line) {
-  CObjectLine out;
+ObjectLine ParseObjectLine(std::string_view line) {
+  ObjectLine out;
   const std::vector<std::string_view> f = SplitFields(line);
   out.fields = static_cast<int>(f.size());
   if (f.size() < 2) return out;  // no comma: image 0, back, bottom, left

@@ -5,9 +5,9 @@
 namespace rw {
 
 std::vector<std::string> ReadRandomList(std::string_view listPath, const platform::TextCodec& codec,
-                                        CTankDiagnostics* diag) {
+                                        TankDiagnostics* diag) {
   std::vector<std::string> names;
-  CTankFile file(codec, diag);
+  TankFile file(codec, diag);
   // Opened by the name found on disk, so reports show that spelling.
   const std::string found = ResolvePath(listPath);
   if (!FileExists(listPath) || !file.Open(found.empty() ? std::string(listPath) : found)) return names;
@@ -35,13 +35,13 @@ std::vector<std::string> ReadRandomList(std::string_view listPath, const platfor
   return names;
 }
 
-std::string PickRandomDataFile(std::string_view listPath, CRandom& random,
-                               const platform::TextCodec& codec, CTankDiagnostics* diag) {
+std::string PickRandomDataFile(std::string_view listPath, Random& random,
+                               const platform::TextCodec& codec, TankDiagnostics* diag) {
   if (!FileExists(listPath)) {
     if (diag != nullptr) diag->Report(std::string(listPath), 0, "random list file not found");
     return {};
   }
-  CTankFile probe(codec);
+  TankFile probe(codec);
   if (!probe.Open(listPath)) {
     if (diag != nullptr) diag->Report(std::string(listPath), 0, "random list file cannot be opened");
     return {};

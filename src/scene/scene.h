@@ -1,7 +1,7 @@
 // The aquarium data file (.rwd) and the random list file: the parsing of
 // each kind of line, the share-out of the fish over the kinds and the pick
-// from a random list. The line reader they share (CTankFile) and the sink
-// that hears what a reader drops or falls back on (CTankDiagnostics) are
+// from a random list. The line reader they share (TankFile) and the sink
+// that hears what a reader drops or falls back on (TankDiagnostics) are
 // base's, so the fish room's character reader uses them too.
 //
 // The reading itself, which fills the window's scene fields, is the
@@ -54,17 +54,17 @@ std::int8_t FishCountOption(std::string_view line, std::int8_t current);
 int AerationOption(std::string_view line, int current);
 
 // BITMAPFILE, parsed (line upper-cased).
-struct CBackImageOption {
+struct BackImageOption {
   bool colour = false;       // a value without "." is a fill colour
   std::string colourText;    // lower-cased value
   std::string name;          // text before the first ",", right-trimmed; "" without a comma
   bool absolute = false;     // the name carries its own folder
   std::string options;       // the text from the first "," on (STRETCH / TILING)
 };
-CBackImageOption ParseBackImageOption(std::string_view line);
+BackImageOption ParseBackImageOption(std::string_view line);
 
 // ---- [FISH] --------------------------------------------------------------------
-struct CKindLine {
+struct KindLine {
   std::string name;       // before the first ",", unchanged
   std::int8_t frames = 0;
   std::int8_t weight = 0;
@@ -72,7 +72,7 @@ struct CKindLine {
 };
 // name,title,frames,weight; a two-field line is name,frames; three fields
 // give weight 0.
-CKindLine ParseKindLine(std::string_view line);
+KindLine ParseKindLine(std::string_view line);
 
 // Shares fishCount fish over the kinds: kindFish holds the weights on
 // entry and the numbers of fish on return. Kinds with an empty path get no
@@ -90,7 +90,7 @@ int KindOfFish(int j, std::span<const std::int8_t, kMaxFishKinds> kindFish);
 std::string BaseNameBefore(std::string_view name, std::string_view ext);
 
 // ---- [OBJECT] ----------------------------------------------------------------------
-struct CObjectLine {
+struct ObjectLine {
   int image = 0;        // index into the accessory images
   int layer = 0;        // 0 back, 2 middle, 4 front
   int vertical = 2;     // 0 top, 1 middle, 2 bottom
@@ -103,7 +103,7 @@ struct CObjectLine {
 };
 // image,layer,vertical,horizontal[,MOVE] (line upper-cased); a line without
 // a comma is image 0 at the back, bottom, left.
-CObjectLine ParseObjectLine(std::string_view line);
+ObjectLine ParseObjectLine(std::string_view line);
 
 // Placement of an accessory of unscaled size w x ht in a W x H tank.
 int AccessoryX(int W, int horizontal, int w, double scale);
@@ -123,11 +123,11 @@ bool NamesFile(std::string_view path);
 // rule up to the first empty one or the end of the file. Does not check
 // that they exist.
 std::vector<std::string> ReadRandomList(std::string_view listPath, const platform::TextCodec& codec,
-                                        CTankDiagnostics* diag = nullptr);
+                                        TankDiagnostics* diag = nullptr);
 // The full path of one data file picked from the list (folder of the list
 // + its line), or "" when the list cannot be read or the picked file does
 // not exist. Draws one random number (RandBelow of the line count).
-std::string PickRandomDataFile(std::string_view listPath, CRandom& random,
-                               const platform::TextCodec& codec, CTankDiagnostics* diag = nullptr);
+std::string PickRandomDataFile(std::string_view listPath, Random& random,
+                               const platform::TextCodec& codec, TankDiagnostics* diag = nullptr);
 
 }  // namespace rw

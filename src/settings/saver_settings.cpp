@@ -40,16 +40,16 @@ std::int32_t LowPowerDelayMs(platform::SettingsKey* desktop) {
 // writes them; the dialog's read takes the same set.
 struct DlgField {
   const SettingDef* def;
-  std::int32_t CSettingsDlgValues::*i32 = nullptr;
-  std::int8_t CSettingsDlgValues::*i8 = nullptr;
-  std::string CSettingsDlgValues::*text = nullptr;
+  std::int32_t SettingsDlgValues::*i32 = nullptr;
+  std::int8_t SettingsDlgValues::*i8 = nullptr;
+  std::string SettingsDlgValues::*text = nullptr;
 };
 
-constexpr DlgField Field(const SettingDef& def, std::int32_t CSettingsDlgValues::*m) { return {&def, m, nullptr, nullptr}; }
-constexpr DlgField Field(const SettingDef& def, std::int8_t CSettingsDlgValues::*m) { return {&def, nullptr, m, nullptr}; }
-constexpr DlgField Field(const SettingDef& def, std::string CSettingsDlgValues::*m) { return {&def, nullptr, nullptr, m}; }
+constexpr DlgField Field(const SettingDef& def, std::int32_t SettingsDlgValues::*m) { return {&def, m, nullptr, nullptr}; }
+constexpr DlgField Field(const SettingDef& def, std::int8_t SettingsDlgValues::*m) { return {&def, nullptr, m, nullptr}; }
+constexpr DlgField Field(const SettingDef& def, std::string SettingsDlgValues::*m) { return {&def, nullptr, nullptr, m}; }
 
-using D = CSettingsDlgValues;
+using D = SettingsDlgValues;
 constexpr DlgField kDialogFields[] = {
     Field(Setting("DataFile"), &D::DataFile),
     Field(Setting("WallPaperType"), &D::WallPaperType),
@@ -94,7 +94,7 @@ std::string ResolveDataFile(std::string_view name, const platform::Files& files)
   return here;
 }
 
-void ReadSettings(CAquaSettings& s, platform::SettingsStore& store, const platform::Files& files) {
+void ReadSettings(AquaSettings& s, platform::SettingsStore& store, const platform::Files& files) {
   {
     SettingsKeyPtr key = OpenSettingsKey(store, kSettingsKeyPath, kKeyRead);
     platform::SettingsKey* k = key.get();
@@ -147,7 +147,7 @@ void ReadSettings(CAquaSettings& s, platform::SettingsStore& store, const platfo
   s.m_strDataFile = ResolveDataFile(s.m_strDataFile, files);
 }
 
-void ReadDialogSettings(CSettingsDlgValues& d, platform::SettingsStore& store,
+void ReadDialogSettings(SettingsDlgValues& d, platform::SettingsStore& store,
                         const platform::Files& files) {
   {
     SettingsKeyPtr key = OpenSettingsKey(store, kSettingsKeyPath, kKeyRead);
@@ -177,7 +177,7 @@ void ReadDialogSettings(CSettingsDlgValues& d, platform::SettingsStore& store,
   d.DataFile = ResolveDataFile(d.DataFile, files);
 }
 
-void WriteDialogSettings(const CSettingsDlgValues& d, platform::SettingsStore& store) {
+void WriteDialogSettings(const SettingsDlgValues& d, platform::SettingsStore& store) {
   SettingsKeyPtr key = OpenSettingsKey(store, kSettingsKeyPath, kKeyWrite);
   for (const DlgField& f : kDialogFields) {
     if (f.text != nullptr) {

@@ -144,7 +144,7 @@ inline constexpr int kMaxBubbles = 100;
 //  - the minutes of BOTime and DataChangeTime become milliseconds without
 //    overflowing: negative minutes give 0 (never), too many give the largest
 //    32-bit period.
-struct CAquaSettings {
+struct AquaSettings {
   std::string PassWord;            // stored form; "" when the host's switch is off
   std::int32_t m_nBlackOutMs = 0;  // 0 = never
   std::int32_t DrawingTime = 0;
@@ -179,7 +179,7 @@ struct CAquaSettings {
 // The settings dialog's members. BOTime and DataChangeTime are minutes, as
 // stored; values are taken as stored (WallPaperType keeps its low 8 bits),
 // the dialog's scroll bars hold the numbers to their ranges.
-struct CSettingsDlgValues {
+struct SettingsDlgValues {
   std::string Color;
   std::int8_t WallPaperType = 0;
   std::int32_t DataChangeTime = 0;
@@ -211,13 +211,13 @@ struct CSettingsDlgValues {
 // Everything an aquarium window runs with, including the black-out delay
 // shortened by the host's monitor power-down, the password emptied when the
 // host's switch is off, and the data file made absolute.
-void ReadSettings(CAquaSettings& s, platform::SettingsStore& store, const platform::Files& files);
+void ReadSettings(AquaSettings& s, platform::SettingsStore& store, const platform::Files& files);
 // The dialog's members, BOTime held to the monitor's power-down minutes, the
 // data file made absolute.
-void ReadDialogSettings(CSettingsDlgValues& d, platform::SettingsStore& store,
+void ReadDialogSettings(SettingsDlgValues& d, platform::SettingsStore& store,
                         const platform::Files& files);
 // Every dialog value in its stored form, in one key session.
-void WriteDialogSettings(const CSettingsDlgValues& d, platform::SettingsStore& store);
+void WriteDialogSettings(const SettingsDlgValues& d, platform::SettingsStore& store);
 
 // A relative data-file name made absolute: the current directory in front,
 // or the installed tank folder's file when only that one exists.

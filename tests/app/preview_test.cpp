@@ -91,7 +91,7 @@ TEST(EmbedOptions, WindowIdThenVariableThenRoot) {
 class HostedTankTest : public ::testing::Test {
  protected:
   static constexpr pf::NativeId kHost = 0x5000;  // 20480
-  rw::CAquaProgram program;
+  rw::AquaProgram program;
   hl::HeadlessHost host;
   rw::CSaverApp app{host, program};
 

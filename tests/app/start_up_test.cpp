@@ -237,7 +237,7 @@ TEST_F(MultiMonitorTest, AMonitorWhoseWindowCannotBeMadeStaysUncovered) {
 class SecondStartTest : public ::testing::Test {
  protected:
   std::shared_ptr<hl::HeadlessInstanceHub> hub = std::make_shared<hl::HeadlessInstanceHub>();
-  rw::CAquaProgram program1, program2;
+  rw::AquaProgram program1, program2;
   hl::HeadlessHost host1{hub}, host2{hub};
   rw::CSaverApp first{host1, program1}, second{host2, program2};
 

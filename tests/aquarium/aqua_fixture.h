@@ -16,7 +16,7 @@ using tanktest::Lines;
 
 inline constexpr const char* kHeader = "YM's Screen Saver Reefwick";
 
-struct Problems final : rw::CTankDiagnostics {
+struct Problems final : rw::TankDiagnostics {
   void Report(const std::string& file, int line, const std::string& message) override {
     (void)file;
     lines.push_back(std::to_string(line) + ": " + message);

@@ -5,7 +5,7 @@
 namespace aquatest {
 namespace {
 
-using rw::CStillTankScene;
+using rw::StillTankScene;
 using rw::gfx::Pixel;
 using rw::gfx::Rgb;
 using rw::gfx::Surface;
@@ -19,9 +19,9 @@ class BackgroundTest : public AquaTest {
  protected:
   // The background surface of a w x h window, filled blue.
   Surface Back(int w, int h) { return Surface(w + 1, h + 1, kBlue); }
-  CStillTankScene Scene(int mode, const std::string& image = "") {
+  StillTankScene Scene(int mode, const std::string& image = "") {
     image_ = image;
-    CStillTankScene s;
+    StillTankScene s;
     s.m_nBackMode = mode;
     s.m_strBackImage = image_;
     s.m_strBackColor = colour_;
@@ -52,7 +52,7 @@ TEST_F(BackgroundTest, BottomStripShowsTheTopOfTheTile) {
 
 TEST_F(BackgroundTest, TilesAtTheDrawingScale) {
   const std::string tile = dir.Write("tile.bmp", tanktest::Bmp24(100, 100, Where));
-  CStillTankScene s = Scene(rw::kBackTile, tile);
+  StillTankScene s = Scene(rw::kBackTile, tile);
   s.m_dScale = 0.5;
   Surface back = Back(200, 150);
   rw::BuildBackground(back, 200, 150, s);
@@ -111,7 +111,7 @@ TEST_F(BackgroundTest, ColourTextAndOtherModes) {
 
   // Snapshot and desktop.
   Surface snapshot(21, 11, 0x111111);
-  CStillTankScene s = Scene(rw::kBackSnapshot);
+  StillTankScene s = Scene(rw::kBackSnapshot);
   s.m_pSnapshot = &snapshot;
   rw::BuildBackground(back, 20, 10, s);
   EXPECT_EQ(back.at(20, 10), 0x111111u);
@@ -128,7 +128,7 @@ TEST_F(BackgroundTest, ColourTextAndOtherModes) {
 TEST_F(BackgroundTest, LightOffDarkensThePictureOnly) {
   dir.Write("lightoff.bmp", tanktest::Bmp24(2, 2, [](int x, int y) { return (x + y) % 2 ? 0x808080u : 0xffffffu; }));
   colour_ = "ffffff";
-  CStillTankScene s = Scene(rw::kBackFill);
+  StillTankScene s = Scene(rw::kBackFill);
   s.m_bLightOn = false;
   Surface back = Back(10, 10);
   rw::BuildBackground(back, 10, 10, s);
@@ -169,8 +169,8 @@ class PlacementTest : public AquaTest {
     ASSERT_TRUE(masks_[0]->Load(dir.Write("rockm.bmp", tanktest::SolidBmp(10, 12, 0))));
     base_ = dir.path() + "/SAND";
   }
-  CStillTankScene Scene(bool sand, bool perspective) {
-    CStillTankScene s;
+  StillTankScene Scene(bool sand, bool perspective) {
+    StillTankScene s;
     s.m_strBottomBase = base_;
     s.m_strBackColor = "0";
     s.Sokozuna = sand;
@@ -194,7 +194,7 @@ TEST_F(PlacementTest, SandWithPerspective) {
   Add(2, 4, false, H);
   Add(3, 4, false, H, /*top=*/true);
   Surface back(641, 481, 0x0000ff);
-  const rw::CSwimArea area = rw::PlaceAccessories(back, 640, H, Scene(true, true), acc_, images_, masks_);
+  const rw::SwimArea area = rw::PlaceAccessories(back, 640, H, Scene(true, true), acc_, images_, masks_);
   EXPECT_EQ(area.m_nSwimWidth, 640);
   EXPECT_EQ(area.m_nSwimHeight, H - 40);
   EXPECT_EQ(acc_[0]->m_rc.bottom, H - 36);
@@ -215,7 +215,7 @@ TEST_F(PlacementTest, WithoutSandOnlyBottomAccessoriesGoToTheEdge) {
   Add(0, 2, false, H);
   Add(1, 2, false, H, /*top=*/true);
   Surface back(321, 201);
-  const rw::CSwimArea area = rw::PlaceAccessories(back, 320, H, Scene(false, true), acc_, images_, masks_);
+  const rw::SwimArea area = rw::PlaceAccessories(back, 320, H, Scene(false, true), acc_, images_, masks_);
   EXPECT_EQ(area.m_nSwimHeight, H);
   EXPECT_EQ(acc_[0]->m_rc.top, H - 12);
   EXPECT_EQ(acc_[0]->m_rc.bottom, H);
@@ -245,7 +245,7 @@ TEST_F(PlacementTest, SwayingAccessoriesMoveBehindTheStillOnes) {
 }
 
 TEST_F(PlacementTest, StripsThatShrinkToNothingAreNotDrawn) {
-  CStillTankScene s = Scene(true, false);
+  StillTankScene s = Scene(true, false);
   s.m_dScale = 0.01;  // 30 px wide sand becomes 0
   Surface back(101, 101, 0x0000ff);
   EXPECT_EQ(rw::DrawBottom(back, 100, 100, s), 0);

@@ -222,7 +222,7 @@ class FrameTest : public AquaTest {
   // drawn by a step that was no flip. A weed shows once it has swayed
   // (clean[kMaxFish + k]).
   void NoteDrawn(std::vector<bool>& clean, const std::vector<bool>& turned) const {
-    const rw::CFrameWork& f = wnd->LastFrame();
+    const rw::FrameWork& f = wnd->LastFrame();
     for (int i = 0; i < f.nFish; ++i) {
       if (f.bChanged[i]) clean[i] = !turned[i] && (wnd->m_pFish[i]->m_nDir & rw::kDirTurn) == 0;
     }
@@ -277,7 +277,7 @@ TEST_F(FrameTest, WindowAlwaysShowsTheFrame) {
       int after = 0;
       for (int i = 0; i < w.m_nFishCount; ++i) after += w.m_pFish[i]->m_nSatiety;
       eaten += after > satiety;
-      const rw::CFrameWork& fw = w.LastFrame();
+      const rw::FrameWork& fw = w.LastFrame();
       for (int k = 0; k < fw.nAccessories; ++k) swaying += fw.bAccChanged[k];
       for (int i = 0; i < fw.nFish; ++i) {
         const TankRect& r = w.m_pFish[i]->m_rc;
@@ -382,7 +382,7 @@ TEST_F(OverlapTest, StillFishThatTouchAreBusy) {
       Place(1, c.x1, c.y1, true, w.m_pFish[1]->m_nLayer);
       const gfx::Surface before = *w.m_pFrameDC;
       Tick();
-      const rw::CFrameWork& f = w.LastFrame();
+      const rw::FrameWork& f = w.LastFrame();
       ASSERT_FALSE(f.bChanged[0]);
       ASSERT_FALSE(f.bChanged[1]);
       EXPECT_EQ(f.bBusy[0], c.busy0);
@@ -418,7 +418,7 @@ TEST_F(OverlapTest, StillFishIsRepairedWhereANeighbourWasErased) {
     w.m_pFish[1]->m_nPace = 1;
     w.m_pFish[1]->m_nTick = 0;
     Tick();
-    const rw::CFrameWork& f = w.LastFrame();
+    const rw::FrameWork& f = w.LastFrame();
     ASSERT_TRUE(f.bChanged[1]);
     EXPECT_EQ(f.bPartial[0], overlap2);
     if (overlap2) {
@@ -468,7 +468,7 @@ TEST_F(OverlapTest, RepairsOnlyWhereNeighboursCut) {
   for (int i = 0; i < 4; ++i) w.m_pFish[i]->m_pKind->DrawFish(*w.m_pFish[i], *w.m_pFrameDC);
   w.OnPaint(*w.window());
   Tick();
-  const rw::CFrameWork& f = w.LastFrame();
+  const rw::FrameWork& f = w.LastFrame();
   ASSERT_TRUE(f.bChanged[2] && f.bChanged[3]);
   ASSERT_FALSE(f.bChanged[0] || f.bChanged[1]);
   EXPECT_EQ(f.nPieces[0], 2);
@@ -626,7 +626,7 @@ TEST_F(FrameTest, BubblesStartAgainAtTheBottom) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // The draws bubble 0 is about to make.
-    rw::CRandom next = w.random();
+    rw::Random next = w.random();
     const int dx = next.RandBelow(15) - 8;
     const int dy = -(next.RandBelow(16) + 15);
     w.m_ptBubble[0] = {c.x - dx, c.y - dy};
@@ -731,7 +731,7 @@ class TickingHost final : public rw::platform::Host {
 };
 
 TEST(DrawingTimeRing, AveragesFiftySlots) {
-  rw::CDrawingTimeRing ring;
+  rw::DrawingTimeRing ring;
   EXPECT_EQ(ring.Add(500), 10);  // one value, 49 zeros
   EXPECT_EQ(ring.Add(49), 10);   // 549 / 50
   for (int i = 0; i < 48; ++i) ring.Add(100);
@@ -751,7 +751,7 @@ TEST_F(FrameTest, DrawingTimeFigure) {
   WriteTank(Lines({kHeader, "[FISH]", "a,A,1,1", "DATA END"}));
   host.windows().SetScreenSize({640, 480});
   TickingHost ticking(host, 500);  // every frame takes 500 ms
-  rw::CAquaProgram program;
+  rw::AquaProgram program;
   CAquaWnd first(ticking, false, &program), second(ticking, false, &program);
   rw::platform::WindowSpec ws;
   ws.rect = {0, 0, 640, 480};

@@ -10,7 +10,7 @@ namespace rw {
 namespace {
 
 TEST(RandomTest, SeedOneGivesTheClassicSequence) {
-  CRandom rnd;
+  Random rnd;
   rnd.Seed(1);
   std::vector<int> got;
   for (int i = 0; i < 5; ++i) got.push_back(rnd.Rand());
@@ -18,7 +18,7 @@ TEST(RandomTest, SeedOneGivesTheClassicSequence) {
 }
 
 TEST(RandomTest, TwoGeneratorsDoNotDisturbEachOther) {
-  CRandom a, b;
+  Random a, b;
   a.Seed(1);
   b.Seed(1);
   a.Rand();
@@ -29,7 +29,7 @@ TEST(RandomTest, TwoGeneratorsDoNotDisturbEachOther) {
 }
 
 TEST(RandomTest, RandBelowZeroDoesNotAdvance) {
-  CRandom rnd;
+  Random rnd;
   rnd.Seed(1);
   EXPECT_EQ(rnd.RandBelow(0), 0);
   EXPECT_EQ(rnd.state(), 1u);
@@ -51,7 +51,7 @@ TEST(RandomTest, RandBelowScalesAndTruncates) {
       {3, {0, 1, 0, 2, 1}},
   };
   for (const Case& c : cases) {
-    CRandom rnd;
+    Random rnd;
     rnd.Seed(1);
     std::vector<int> got;
     for (int i = 0; i < 5; ++i) got.push_back(rnd.RandBelow(c.n));
@@ -60,7 +60,7 @@ TEST(RandomTest, RandBelowScalesAndTruncates) {
 }
 
 TEST(RandomTest, RandBelowStaysInRangeAtTheExtremes) {
-  CRandom rnd;
+  Random rnd;
   rnd.Seed(12345);
   for (int i = 0; i < 2000; ++i) {
     const int hi = rnd.RandBelow(INT_MAX);
@@ -75,7 +75,7 @@ TEST(RandomTest, RandBelowStaysInRangeAtTheExtremes) {
 TEST(RandomTest, SeedRandomUsesTheClockSecondsCutTo32Bits) {
   test::FakeClock clock;
   clock.seconds = (std::int64_t{1} << 32) + 1;
-  CRandom rnd;
+  Random rnd;
   rnd.Seed(99);
   SeedRandom(rnd, clock);
   EXPECT_EQ(rnd.state(), 1u);

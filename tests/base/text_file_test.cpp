@@ -27,7 +27,7 @@ class TextFileTest : public ::testing::Test {
 
   test::ScratchDir dir_;
   test::FakeCodec codec_;
-  CTextFile file_;
+  TextFile file_;
 };
 
 TEST_F(TextFileTest, OpenResolvesCaseAndRefusesFoldersAndMisses) {

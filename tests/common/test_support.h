@@ -195,7 +195,7 @@ class FakeCodec : public platform::TextCodec {
 
 // What a diagnostics sink heard: the file of the last report, and every
 // report as "line: message".
-struct HeardReports final : CTankDiagnostics {
+struct HeardReports final : TankDiagnostics {
   void Report(const std::string& f, int line, const std::string& message) override {
     file = f;
     lines.push_back(std::to_string(line) + ": " + message);

@@ -64,10 +64,10 @@ class HandTank : public ::testing::Test {
     for (int i = 0; i < n; ++i) Tick();
   }
 
-  CRandom rnd;
+  Random rnd;
   std::array<std::unique_ptr<CFoodPellet>, kMaxFoodPellets> food;
   std::array<std::unique_ptr<CAccessory>, kMaxAccessories> acc;
-  CTankView tank{rnd};
+  TankView tank{rnd};
   CFishKind kind;
   std::vector<std::unique_ptr<CFish>> fish;
   gfx::Surface frame{kW, kH};
@@ -103,7 +103,7 @@ TEST_F(HandTank, FirstStepDrawsInTheirOrder) {
     fish.resize(1);
     CFish& f = Add(20, 100, kDirLeft);
     rnd.Seed(Spread(seed));
-    CRandom ref;
+    Random ref;
     ref.Seed(Spread(seed));
 
     const int a = ref.RandBelow(2), b = ref.RandBelow(2);
@@ -142,9 +142,9 @@ TEST_F(HandTank, FirstStepDrawsInTheirOrder) {
 // A replay pin: a tank loaded with a fixed seed gives these first steps.
 class LoadedTank : public aquatest::AquaTest {
  protected:
-  CTankView View() {
+  TankView View() {
     CAquaWnd& w = *wnd;
-    CTankView v{w.random()};
+    TankView v{w.random()};
     v.bLightOn = w.m_bLightOn != 0;
     v.bFeeding = w.m_bFeeding != 0;
     v.dScale = w.m_dScale;
@@ -161,7 +161,7 @@ class LoadedTank : public aquatest::AquaTest {
   // that ends gives its velocity), layer changes for still fish, food.
   void Frame() {
     CAquaWnd& w = *wnd;
-    const CTankView v = View();
+    const TankView v = View();
     std::array<bool, kMaxFish> changed{};
     for (int i = 0; i < w.m_nFishCount; ++i) changed[i] = w.m_pFish[i]->Step(v);
     for (int layer : {1, 3, 5}) {
@@ -489,7 +489,7 @@ TEST_F(HandTank, OnlyHungryFishEat) {
       f.m_nSatiety = satiety;
       food[0]->Drop(200, 105, kW, kH);
       rnd.Seed(Spread(seed));
-      CRandom ref = rnd;
+      Random ref = rnd;
       const bool hungry = satiety <= ref.RandBelow(40) + 160;
       f.SeekFood(tank);
       const bool ate = food[0]->m_nState == CFoodPellet::kFinished;
@@ -805,7 +805,7 @@ TEST_F(HandTank, LayerChangeRule) {
       CFish& f = Add(100, 100, kDirLeft);
       f.m_nLayer = 3;
       rnd.Seed(Spread(seed));
-      CRandom ref = rnd;
+      Random ref = rnd;
       int want = 3;
       if (ref.RandBelow(5) == 0) {
         want = 2 * ref.RandBelow(3) + 1;
@@ -905,7 +905,7 @@ TEST(Pellet, DropAndSink) {
 
   // Draw by draw: 10 in 100 right, else 10 in 90 left; above 60 down, else
   // above 95 up.
-  CRandom rnd, ref;
+  Random rnd, ref;
   rnd.Seed(99);
   ref.Seed(99);
   int x = 150, y = 20, frames = 0, minY = y;
@@ -942,7 +942,7 @@ TEST(Pellet, DropAndSink) {
 }
 
 TEST(Pellet, StopsNearTheRightAndNeverLeavesOnTheLeft) {
-  CRandom rnd;
+  Random rnd;
   rnd.Seed(5);
   int finishedRight = 0;
   for (int i = 0; i < 200; ++i) {

@@ -19,7 +19,7 @@ class CreationTest : public ::testing::Test {
 };
 
 TEST_F(CreationTest, SeededGeneratorGivesTheSameFish) {
-  CRandom rnd;
+  Random rnd;
   rnd.Seed(12345);
   CFish fish(kind, 3, rnd, 10);
   EXPECT_EQ(fish.m_pKind, &kind);
@@ -47,7 +47,7 @@ TEST_F(CreationTest, SeededGeneratorGivesTheSameFish) {
 TEST_F(CreationTest, DrawCountAndOrder) {
   for (bool glass : {false, true}) {
     kind.m_bFrontGlass = glass;
-    CRandom rnd, ref;
+    Random rnd, ref;
     rnd.Seed(777);
     ref.Seed(777);
     CFish fish(kind, 4, rnd, 3);
@@ -73,14 +73,14 @@ TEST_F(CreationTest, SatietyFollowsTheHour) {
   // 9 and 21 o'clock: the draw minus 20, at least 0; 10 and 22: plus 79.
   for (int seed = 0; seed < 200; ++seed) {
     for (int hour : {9, 21}) {
-      CRandom rnd;
+      Random rnd;
       rnd.Seed(static_cast<std::uint32_t>(seed));
       CFish fish(kind, 1, rnd, hour);
       EXPECT_GE(fish.m_nSatiety, 0);
       EXPECT_LE(fish.m_nSatiety, 19);
     }
     for (int hour : {10, 22}) {
-      CRandom rnd;
+      Random rnd;
       rnd.Seed(static_cast<std::uint32_t>(seed));
       CFish fish(kind, 1, rnd, hour);
       EXPECT_GE(fish.m_nSatiety, 79);
@@ -102,7 +102,7 @@ TEST_F(CreationTest, ZoneChoosesTheStartingDepth) {
     kind.m_nZone = z.zone;
     int lo = 1 << 30, hi = -1;
     for (int seed = 0; seed < 400; ++seed) {
-      CRandom rnd;
+      Random rnd;
       rnd.Seed(static_cast<std::uint32_t>(seed));
       CFish fish(kind, 1, rnd, 0);
       lo = std::min(lo, fish.m_rc.top);
@@ -120,7 +120,7 @@ TEST_F(CreationTest, ZoneChoosesTheStartingDepth) {
 
 TEST(Creation, KindWithoutSheetStandsAtTheCorner) {
   CFishKind kind;
-  CRandom rnd;
+  Random rnd;
   rnd.Seed(5);
   CFish fish(kind, 2, rnd, 0);
   EXPECT_EQ(fish.m_rc, (TankRect{0, 0, 0, 0}));

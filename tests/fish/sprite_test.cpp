@@ -183,7 +183,7 @@ class DrawTest : public SpriteTest {
     ASSERT_TRUE(kind.LoadSprites(Base(), f.n, 1.0, 40, 30));
   }
   std::unique_ptr<CFish> MakeFish(int x, int y, int dir, bool phase, int variant = 0) {
-    CRandom rnd;
+    Random rnd;
     auto fish = std::make_unique<CFish>(kind, f.n, rnd, 12);
     fish->m_rc = {x, y, x + f.w - 1, y + f.h - 1};
     fish->m_nDir = static_cast<std::uint8_t>(dir);
@@ -338,7 +338,7 @@ TEST_F(DrawTest, TurnIsDrawnSqueezedAndMirrored) {
 
 TEST(DrawFishWithoutSheet, TurnStillAdvancesAndEnds) {
   CFishKind kind;  // no sheet
-  CRandom rnd;
+  Random rnd;
   CFish fish(kind, 1, rnd, 0);
   fish.m_nDir = kDirTurn | kDirRight;
   gfx::Surface frame(8, 8, kBg);

@@ -48,7 +48,7 @@ inline bool AllOf(const rw::gfx::Surface& s, rw::gfx::Pixel c) {
 class SaverTest : public ::testing::Test {
  protected:
   // The shared drawing-time ring outlives the host's windows.
-  rw::CAquaProgram program;
+  rw::AquaProgram program;
   hl::HeadlessHost host;
   // Self-deleting: valid only while win is alive.
   MenuRecordingSaver* saver = nullptr;

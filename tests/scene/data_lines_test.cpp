@@ -26,7 +26,7 @@ TEST(KindLine, FieldsAsTheListReadsThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    const CKindLine k = ParseKindLine(c.line);
+    const KindLine k = ParseKindLine(c.line);
     EXPECT_EQ(k.name, c.name);
     EXPECT_EQ(k.frames, c.frames);
     EXPECT_EQ(k.weight, c.weight);
@@ -62,7 +62,7 @@ TEST(OptionKeys, AerationCentreWinsOverRight) {
 }
 
 TEST(OptionKeys, BackgroundImageOrColour) {
-  CBackImageOption o = ParseBackImageOption("BITMAPFILE=FF8000");
+  BackImageOption o = ParseBackImageOption("BITMAPFILE=FF8000");
   EXPECT_TRUE(o.colour);
   EXPECT_EQ(o.colourText, "ff8000");
 
@@ -148,7 +148,7 @@ TEST(ObjectLine, FieldsAndTheirWords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    const CObjectLine o = ParseObjectLine(c.line);
+    const ObjectLine o = ParseObjectLine(c.line);
     EXPECT_EQ(o.image, c.image);
     EXPECT_EQ(o.layer, c.layer);
     EXPECT_EQ(o.vertical, c.vertical);

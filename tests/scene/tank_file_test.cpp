@@ -30,7 +30,7 @@ class TankFileTest : public ::testing::Test {
 TEST_F(TankFileTest, CommentsBlankLinesAndTheEnd) {
   const std::string p = dir.Write("a.rwd", Lines({"; comment", "/ comment", " /not a comment ", "",
                                                  "last"}));
-  CTankFile f(codec);
+  TankFile f(codec);
   ASSERT_TRUE(f.Open(p));
   EXPECT_EQ(f.Next(), "/not a comment");  // only the very first byte counts
   EXPECT_EQ(f.Next(), "");                // a blank line is a line
@@ -44,7 +44,7 @@ TEST_F(TankFileTest, CommentsBlankLinesAndTheEnd) {
 }
 
 TEST_F(TankFileTest, EndsWithoutNewlineOrAtCtrlZ) {
-  CTankFile f(codec);
+  TankFile f(codec);
   ASSERT_TRUE(f.Open(dir.Write("a.rwd", "one\r\ntwo")));
   EXPECT_EQ(f.Next(), "one");
   EXPECT_EQ(f.Next(), "two");
@@ -67,7 +67,7 @@ TEST_F(TankFileTest, LongLinesArriveInPieces) {
   const std::string longer(kTankLineBytes + 1, 'c');
   const std::string lastLine(kTankLineBytes, 'd');  // no line end follows
   Problems problems;
-  CTankFile f(codec, &problems);
+  TankFile f(codec, &problems);
   ASSERT_TRUE(f.Open(dir.Write("a.rwd", Lines({fits, full, longer, "end"}) + lastLine)));
   const std::vector<std::pair<std::string, int>> want = {
       {fits, 1}, {full, 2}, {"", 2}, {std::string(254, 'c'), 3}, {"c", 3}, {"end", 4}, {lastLine, 5}};
@@ -85,7 +85,7 @@ TEST_F(TankFileTest, LongLinesArriveInPieces) {
                                "line of its own");
 
   // Without a sink the pieces are the same.
-  CTankFile quiet(codec);
+  TankFile quiet(codec);
   ASSERT_TRUE(quiet.Open(dir / "a.rwd"));
   for (const auto& piece : want) EXPECT_EQ(quiet.Next(), piece.first);
 }
@@ -93,7 +93,7 @@ TEST_F(TankFileTest, LongLinesArriveInPieces) {
 TEST_F(TankFileTest, SectionSearchIsForwardOnly) {
   const std::string p = dir.Write("a.rwd", Lines({"head", "[bottom] sand here", "sand", "[FISH]", "x"}));
   Problems problems;
-  CTankFile f(codec, &problems);
+  TankFile f(codec, &problems);
   ASSERT_TRUE(f.Open(p));
   EXPECT_EQ(f.Next(), "head");
   ASSERT_TRUE(f.Find("[BOTTOM]"));  // case and trailing text do not matter
@@ -108,7 +108,7 @@ TEST_F(TankFileTest, SectionSearchIsForwardOnly) {
 }
 
 TEST_F(TankFileTest, NoLineNumbersWithoutSink) {
-  CTankFile f(codec);
+  TankFile f(codec);
   ASSERT_TRUE(f.Open(dir.Write("a.rwd", Lines({"a", "[X]"}))));
   EXPECT_EQ(f.Next(), "a");
   EXPECT_EQ(f.Line(), 0);
@@ -117,7 +117,7 @@ TEST_F(TankFileTest, NoLineNumbersWithoutSink) {
 
 TEST_F(TankFileTest, NamesFoundWhateverTheirCase) {
   dir.Write("Sub/Tank.RWD", "x\n");
-  CTankFile f(codec);
+  TankFile f(codec);
   EXPECT_TRUE(f.Open(dir.path() + "/SUB/TANK.rwd"));
   EXPECT_TRUE(f.Open(dir.path() + "\\sub\\tank.rwd"));
   EXPECT_TRUE(NamesFile(dir.path() + "/SUB/TANK.RWD"));
@@ -135,7 +135,7 @@ class RandomListTest : public TankFileTest {
   // Which file each seed picks, by name.
   std::map<std::string, int> PickMany(const std::string& list, int runs) {
     std::map<std::string, int> seen;
-    CRandom r;
+    Random r;
     r.Seed(7);
     for (int i = 0; i < runs; ++i) {
       const std::string p = PickRandomDataFile(list, r, codec);
@@ -159,7 +159,7 @@ TEST_F(RandomListTest, PicksAmongTheLinesBeforeTheFirstBlank) {
 
 TEST_F(RandomListTest, OnePickIsOneDrawOfTheLineCount) {
   const std::string list = dir.Write("Random.rwd", Lines({"a.rwd", "b.rwd", "c.rwd"}));
-  CRandom r, expected;
+  Random r, expected;
   r.Seed(99);
   expected.Seed(99);
   const int k = expected.RandBelow(3);
@@ -169,7 +169,7 @@ TEST_F(RandomListTest, OnePickIsOneDrawOfTheLineCount) {
 }
 
 TEST_F(RandomListTest, NothingToPick) {
-  CRandom r;
+  Random r;
   EXPECT_EQ(PickRandomDataFile(dir / "missing.rwd", r, codec), "");
   EXPECT_EQ(PickRandomDataFile(dir.Write("empty.rwd", ""), r, codec), "");
   EXPECT_EQ(PickRandomDataFile(dir.Write("blank.rwd", "\na.rwd\n"), r, codec), "");

@@ -245,7 +245,7 @@ class PasswordChange : public ::testing::Test {
   // What the saver would be asked to compare against, read the way it reads it.
   std::string SaverPassword() {
     host.memory_store().Put(kDesktopKeyPath, kScreenSaveUsePassword, "1");
-    CAquaSettings s;
+    AquaSettings s;
     ReadSettings(s, host.store(), host.files());
     return s.PassWord;
   }

@@ -20,17 +20,17 @@ using test::RecordingStore;
 constexpr std::string_view kApp = kSettingsKeyPath;
 constexpr std::string_view kDesk = kDesktopKeyPath;
 
-CAquaSettings ReadWindow(RecordingStore& store, const platform::Files& files) {
-  CAquaSettings s;
+AquaSettings ReadWindow(RecordingStore& store, const platform::Files& files) {
+  AquaSettings s;
   ReadSettings(s, store, files);
   return s;
 }
 
-CAquaSettings ReadWindow(RecordingStore& store) { return ReadWindow(store, FixedFiles("/nowhere/cur", "")); }
+AquaSettings ReadWindow(RecordingStore& store) { return ReadWindow(store, FixedFiles("/nowhere/cur", "")); }
 
 TEST(ReadSettings, FirstRunGivesTheDefaultTank) {
   RecordingStore store;
-  const CAquaSettings s = ReadWindow(store);
+  const AquaSettings s = ReadWindow(store);
   EXPECT_EQ(s.FishNo, 8);
   EXPECT_EQ(s.BubbleNo, 20);
   EXPECT_EQ(s.Sokozuna, 1);
@@ -61,7 +61,7 @@ TEST(ReadSettings, FirstRunGivesTheDefaultTank) {
 TEST(ReadSettings, NoStoreAtAllGivesDefaults) {
   RecordingStore store;
   store.fail_open = true;
-  const CAquaSettings s = ReadWindow(store);
+  const AquaSettings s = ReadWindow(store);
   EXPECT_EQ(s.FishNo, 8);
   EXPECT_EQ(s.Interval, 50);
   EXPECT_EQ(s.m_strDataFile, "/nowhere/cur/tetra.rwd");
@@ -124,7 +124,7 @@ TEST(ReadSettings, StoredFormsAsTheWindowHoldsThem) {
   store.Put(kApp, "WallPaper", std::string(510, 'w'));
   store.Put(kApp, "BGMFile", std::string(511, 'm'));
   store.Put(kApp, "BGMRandomPlay", "1");
-  const CAquaSettings s = ReadWindow(store);
+  const AquaSettings s = ReadWindow(store);
   EXPECT_EQ(s.DataChangeTime, 300000);
   EXPECT_EQ(s.Sound, 0);
   EXPECT_EQ(s.BGM, 1);
@@ -152,7 +152,7 @@ TEST(ReadSettings, PeriodsTheTimersCanRunWith) {
     RecordingStore store;
     store.Put(kApp, "Interval", c.interval);
     store.Put(kApp, "DataChangeTime", c.change);
-    const CAquaSettings s = ReadWindow(store);
+    const AquaSettings s = ReadWindow(store);
     EXPECT_EQ(s.Interval, c.want_interval) << c.interval;
     EXPECT_EQ(s.DataChangeTime, c.want_change_ms) << c.change;
   }
@@ -179,7 +179,7 @@ TEST(ReadSettings, EightBitCountsKeepTheLowBitsWithinTheTank) {
     store.Put(kApp, "FishNo", c.stored);
     store.Put(kApp, "BubbleNo", c.stored);
     store.Put(kApp, "WallPaperType", c.stored);
-    const CAquaSettings s = ReadWindow(store);
+    const AquaSettings s = ReadWindow(store);
     EXPECT_EQ(s.FishNo, c.want_fish) << c.stored;
     EXPECT_EQ(s.BubbleNo, c.want_bubbles) << c.stored;
     EXPECT_EQ(s.WallPaperType, c.want_wallpaper_type) << c.stored;
@@ -219,7 +219,7 @@ TEST_F(DataFilePath, RelativeNamesAreFoundHereFirstThenInTheTankFolder) {
     RecordingStore store;
     store.Put(kApp, "DataFile", c.stored);
     EXPECT_EQ(ReadWindow(store, files).m_strDataFile, c.want) << c.stored;
-    CSettingsDlgValues d;
+    SettingsDlgValues d;
     ReadDialogSettings(d, store, files);
     EXPECT_EQ(d.DataFile, c.want) << c.stored;
   }
@@ -251,7 +251,7 @@ TEST(ReadDialogSettings, BlackOutIsHeldToTheMonitorPowerDownMinutes) {
     store.Put(kApp, "BOTime", c.bo_time);
     if (c.active) store.Put(kDesk, "ScreenSaveLowPowerActive", c.active);
     if (c.low_power) store.Put(kDesk, "ScreenSaveLowPowerTimeOut", c.low_power);
-    CSettingsDlgValues d;
+    SettingsDlgValues d;
     ReadDialogSettings(d, store, FixedFiles("/cur", ""));
     EXPECT_EQ(d.BOTime, c.want) << c.bo_time << " " << (c.low_power ? c.low_power : "-");
   }
@@ -259,7 +259,7 @@ TEST(ReadDialogSettings, BlackOutIsHeldToTheMonitorPowerDownMinutes) {
 
 TEST(ReadDialogSettings, FirstRunAndStoredForms) {
   RecordingStore store;
-  CSettingsDlgValues d;
+  SettingsDlgValues d;
   ReadDialogSettings(d, store, FixedFiles("/cur", ""));
   EXPECT_EQ(d.FishNo, 8);
   EXPECT_EQ(d.BubbleNo, 20);
@@ -283,7 +283,7 @@ TEST(ReadDialogSettings, FirstRunAndStoredForms) {
 }
 
 TEST(WriteDialogSettings, EveryValueInItsStoredFormInOrderInOneSession) {
-  CSettingsDlgValues d;
+  SettingsDlgValues d;
   d.DataFile = "C:\\fish\\a.rwd";
   d.WallPaperType = -1;
   d.WallPaper = "back.bmp";
@@ -331,7 +331,7 @@ TEST(WriteDialogSettings, ReadThenWriteGivesBackNormalisedForms) {
   store.Put(kApp, "Color", "ff");
   store.Put(kApp, "Interval", "  75ms");
   store.Put(kApp, "DataFile", "/abs/a.rwd");
-  CSettingsDlgValues d;
+  SettingsDlgValues d;
   ReadDialogSettings(d, store, FixedFiles("/cur", ""));
   WriteDialogSettings(d, store);
   EXPECT_EQ(store.Get(kApp, "Sound"), "1");

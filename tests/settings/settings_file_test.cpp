@@ -237,7 +237,7 @@ TEST_F(SettingsFile, DamagedFileReadsAsDefaultsAndIsKeptBeforeTheFirstWrite) {
   const std::string junk = "[Software\\YM Soft\\Reefwick]\nFishNo=30\n" + std::string("\0\x89PNG", 5);
   WriteFile(junk);
   FileSettingsStore store(path_);
-  CAquaSettings s;
+  AquaSettings s;
   ReadSettings(s, store, test::FixedFiles("/cur", ""));
   EXPECT_EQ(s.FishNo, 8);  // the default, not the 30 before the junk
   EXPECT_EQ(FileText(), junk);  // reading changes nothing
@@ -287,7 +287,7 @@ TEST_F(SettingsFile, ALinkedFileIsWrittenWhereTheLinkPoints) {
 
 TEST_F(SettingsFile, TheSettingsRoundTripThroughTheFile) {
   FileSettingsStore store(path_);
-  CSettingsDlgValues d;
+  SettingsDlgValues d;
   ReadDialogSettings(d, store, test::FixedFiles("/cur", ""));
   d.DataFile = "/home/u/水槽/熱帯魚.rwd";
   d.FishNo = 33;
@@ -296,7 +296,7 @@ TEST_F(SettingsFile, TheSettingsRoundTripThroughTheFile) {
   WriteDialogSettings(d, store);
   WriteLightHours(store, 7, 22);
 
-  CAquaSettings s;
+  AquaSettings s;
   ReadSettings(s, store, test::FixedFiles("/cur", ""));
   EXPECT_EQ(s.m_strDataFile, "/home/u/水槽/熱帯魚.rwd");
   EXPECT_EQ(s.FishNo, 33);

@@ -152,7 +152,7 @@ std::string ParseArgs(const std::vector<std::string>& args, Options& o) {
   return {};
 }
 
-class ProblemList final : public rw::CTankDiagnostics {
+class ProblemList final : public rw::TankDiagnostics {
  public:
   void Report(const std::string& file, int line, const std::string& message) override {
     lines_.push_back(file + ":" + std::to_string(line) + ": " + message);
