@@ -81,9 +81,10 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 std::string ToNativeSeparators(std::string_view path);
 // The path of an existing file or folder that matches path without regard
 // to letter case, one component at a time (both separators accepted; a
-// drive form is not resolvable on this host and gives ""). Exact matches win
-// over case-folded ones; among several case-folded matches the smallest name
-// wins. "." and ".." are taken by name; a relative path starts at the
+// drive form is not resolvable on this host and gives ""). Where a component
+// matches several entries, the exact name is tried first, then the
+// case-folded matches from the smallest name up, backing out of any that
+// lead nowhere. "." and ".." are taken by name; a relative path starts at the
 // process's current directory; a trailing separator asks for a folder. The
 // result is the absolute host path; "" when nothing matches.
 std::string ResolvePath(std::string_view path);

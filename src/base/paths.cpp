@@ -1,5 +1,6 @@
 // Paths from tank files: both separators, drive forms, and the lookup of
 // names without regard to letter case.
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -44,22 +45,25 @@ bool Exists(const fs::path& p) {
   return fs::exists(p, ec);
 }
 
-// The entry of folder named like name: the exact name when it exists, else
-// the smallest case-folded match (so the answer does not depend on the
-// order the folder lists its entries). Empty when there is none.
-std::string FindEntry(const fs::path& folder, std::string_view name, bool wantFolder) {
+// The entries of folder named like name, in the order they are tried: the
+// exact name first when it exists, then the case-folded matches from the
+// smallest name up (so the answer does not depend on the order the folder
+// lists its entries).
+std::vector<std::string> FindEntries(const fs::path& folder, std::string_view name, bool wantFolder) {
+  std::vector<std::string> found;
   const fs::path exact = folder / fs::path(std::string(name));
-  if (wantFolder ? IsDirectory(exact) : Exists(exact)) return std::string(name);
-  std::string best;
+  const bool hasExact = wantFolder ? IsDirectory(exact) : Exists(exact);
   std::error_code ec;
   fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     std::string entry = it->path().filename().string();
-    if (!EqualsIgnoreCaseAscii(entry, name)) continue;
+    if (entry == name || !EqualsIgnoreCaseAscii(entry, name)) continue;
     if (wantFolder && !IsDirectory(it->path())) continue;
-    if (best.empty() || entry < best) best = std::move(entry);
+    found.push_back(std::move(entry));
   }
-  return best;
+  std::sort(found.begin(), found.end());
+  if (hasExact) found.insert(found.begin(), std::string(name));
+  return found;
 }
 
 // The folder a path's components start from, or empty when there is none.
@@ -71,22 +75,24 @@ fs::path StartFolder(std::string_view path) {
   return cwd;
 }
 
-// Resolves folder components only (every one must be a folder); empty when
-// any is missing.
-fs::path ResolveFrom(fs::path cur, const std::vector<std::string_view>& parts, bool lastIsFolder) {
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const std::string_view part = parts[i];
-    if (part == ".") continue;
-    if (part == "..") {
-      cur = cur.parent_path();  // the root is its own parent
-      continue;
-    }
-    const bool wantFolder = lastIsFolder || i + 1 < parts.size();
-    const std::string found = FindEntry(cur, part, wantFolder);
-    if (found.empty()) return {};
-    cur /= found;
+// Resolves parts[i..] from cur; every component but a last file must be a
+// folder. When a component matches several entries, each is tried in
+// turn, backing out of those that lead nowhere, until one reaches a path
+// that accept takes. Empty when none does.
+template <class Accept>
+fs::path ResolveFrom(const fs::path& cur, const std::vector<std::string_view>& parts, std::size_t i,
+                     bool lastIsFolder, const Accept& accept) {
+  if (i == parts.size()) return accept(cur) ? cur : fs::path();
+  const std::string_view part = parts[i];
+  if (part == ".") return ResolveFrom(cur, parts, i + 1, lastIsFolder, accept);
+  // The root is its own parent.
+  if (part == "..") return ResolveFrom(cur.parent_path(), parts, i + 1, lastIsFolder, accept);
+  const bool wantFolder = lastIsFolder || i + 1 < parts.size();
+  for (const std::string& entry : FindEntries(cur, part, wantFolder)) {
+    fs::path found = ResolveFrom(cur / entry, parts, i + 1, lastIsFolder, accept);
+    if (!found.empty()) return found;
   }
-  return cur;
+  return {};
 }
 
 // Pattern match without regard to ASCII case: "*" any run, "?" one
@@ -182,9 +188,8 @@ std::string ResolvePath(std::string_view path) {
   const fs::path start = StartFolder(path);
   if (start.empty()) return {};
   const bool lastIsFolder = IsSeparator(path.back());
-  const fs::path found = ResolveFrom(start, SplitComponents(path), lastIsFolder);
-  if (found.empty()) return {};
-  if (!Exists(found)) return {};  // e.g. a folder removed meanwhile
+  const fs::path found = ResolveFrom(start, SplitComponents(path), 0, lastIsFolder,
+                                     [](const fs::path& p) { return Exists(p); });
   return found.string();
 }
 
@@ -202,17 +207,20 @@ bool FileExists(std::string_view path) {
   }
   const fs::path start = StartFolder(path);
   if (start.empty()) return false;
-  const fs::path folder = ResolveFrom(start, parts, true);
-  if (folder.empty() || !IsDirectory(folder)) return false;
-  // A folder other than the root lists "." and ".." to the classic search.
-  if (folder != folder.root_path() && (MatchesSearch(last, ".") || MatchesSearch(last, "..")))
-    return true;
-  std::error_code ec;
-  fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    if (MatchesSearch(last, it->path().filename().string())) return true;
-  }
-  return false;
+  // The first folder, among those the components match, that holds a match.
+  const auto holdsMatch = [last](const fs::path& folder) {
+    if (!IsDirectory(folder)) return false;
+    // A folder other than the root lists "." and ".." to the classic search.
+    if (folder != folder.root_path() && (MatchesSearch(last, ".") || MatchesSearch(last, "..")))
+      return true;
+    std::error_code ec;
+    fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+      if (MatchesSearch(last, it->path().filename().string())) return true;
+    }
+    return false;
+  };
+  return !ResolveFrom(start, parts, 0, true, holdsMatch).empty();
 }
 
 }  // namespace rw

@@ -98,13 +98,14 @@ bool CFish::Step(const TankView& tank) {
     }
   }
 
-  // Move, with a vertical jitter of -1, 0 or +1. The rectangle moves as
-  // a whole; its size follows the picture at the end of the step.
+  // Move, with a vertical jitter of -1, 0 or +1. Only the corner moves:
+  // right and bottom stay where they were until the end of the step, and
+  // the hiding test below sees the rectangle so.
   m_bPhase = !m_bPhase;
   const int up = rnd.RandBelow(2);
   const int down = rnd.RandBelow(2);
-  const std::int64_t dx = m_nDX, dy = std::int64_t{m_nDY} + up - down;
-  m_rc = {Sat32(m_rc.left + dx), Sat32(m_rc.top + dy), Sat32(m_rc.right + dx), Sat32(m_rc.bottom + dy)};
+  m_rc.left = Sat32(std::int64_t{m_rc.left} + m_nDX);
+  m_rc.top = Sat32(std::int64_t{m_rc.top} + m_nDY + up - down);
 
   // Food, the mouse pointer and the leader, unless dashing.
   int changed = 0;
@@ -547,22 +548,9 @@ int CFish::KeepInTank(const TankView& tank) {
   const CFishKind& kind = *m_pKind;
   const int old = m_nDir;
 
-  // The fish's picture stays inside the swimming area. The walls below turn
-  // the fish; this only holds its place, for a flip in progress (which the
-  // walls leave alone) and for a picture that changed size at the wall.
-  auto holdInside = [&] {
-    const int img = ShownImage();
-    const std::int64_t widest = std::max(kind.m_nFrameW[0], kind.m_nFrameW[1]);
-    const std::int64_t maxX =
-        std::min<std::int64_t>(kind.m_nRangeX, kind.m_nRangeX + widest - kind.m_nFrameW[img]);
-    const std::int64_t maxY = std::int64_t{kind.m_nRangeY} - kind.m_nFrameH[img];
-    m_rc.left = Sat32(std::max<std::int64_t>(0, std::min<std::int64_t>(m_rc.left, maxX)));
-    m_rc.top = Sat32(std::max<std::int64_t>(0, std::min<std::int64_t>(m_rc.top, maxY)));
-  };
-
-  // A turning fish finishes its flip first.
+  // A flip in progress is left alone: the fish may drift past a wall
+  // until it has turned.
   if (m_nDir & kDirTurn) {
-    holdInside();
     if (m_nTurnStep > 3) {
       m_nDir &= static_cast<std::uint8_t>(~kDirTurn);
       m_nTurnStep = 0;
@@ -581,7 +569,8 @@ int CFish::KeepInTank(const TankView& tank) {
       if (Chance(rnd, 2, 3)) m_nDir |= kDirDown;
     }
   }
-  // The bottom, for the picture shown now.
+  // The bottom, for the picture shown now; a bounce that changes the
+  // picture may leave the fish a few pixels in the sand.
   const std::int64_t bottom = std::int64_t{kind.m_nRangeY} - kind.m_nFrameH[ShownImage()];
   if (m_rc.top > bottom) {
     m_rc.top = Sat32(bottom);
@@ -609,7 +598,6 @@ int CFish::KeepInTank(const TankView& tank) {
     changed = true;
   }
   m_nTurnStep = 0;
-  holdInside();
   return changed ? old : 0;
 }
 

@@ -71,7 +71,9 @@ BackImageOption ParseBackImageOption(std::string_view line) {
     out.name = std::string(TrimRight(value.substr(0, comma)));
     out.options = std::string(value.substr(comma));
   }
-  out.absolute = Contains(value, ":\\") || IsAbsolutePath(out.name);
+  // The data folder goes in front of every name without ":\"; a name rooted
+  // at "/" is a Linux path of its own.
+  out.absolute = Contains(value, ":\\") || (!out.name.empty() && out.name.front() == '/');
   return out;
 }
 

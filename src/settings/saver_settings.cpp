@@ -111,8 +111,9 @@ void ReadSettings(AquaSettings& s, platform::SettingsStore& store, const platfor
     s.FishNo = std::clamp<std::int8_t>(Low8(ReadSetting(k, Setting("FishNo"))), 0, kMaxFish);
     s.Overlap1 = ReadSetting(k, Setting("Overlap1"));
     s.Overlap2 = ReadSetting(k, Setting("Overlap2"));
+    // Taken as stored: every host runs timers no faster than 10 ms, so 0 or
+    // less is safe.
     s.Interval = ReadSetting(k, Setting("Interval"));
-    if (s.Interval < 1) s.Interval = Setting("Interval").int_default;  // a frame timer needs a period
     s.IgnoreMouse = ReadSetting(k, Setting("IgnoreMouse"));
     s.Color = ReadTextSetting(k, Setting("Color"));
     s.YureruMizukusa = ReadSetting(k, Setting("YureruMizukusa"));

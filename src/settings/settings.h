@@ -140,7 +140,6 @@ inline constexpr int kMaxBubbles = 100;
 //  - WallPaperType, BubbleNo and FishNo keep the low 8 bits, as signed numbers;
 //    then FishNo is held to 0..50 and BubbleNo to 0..100, the sizes of the
 //    tank's tables (a negative count means none);
-//  - an Interval below 1 ms becomes the default 50 (a timer needs a period);
 //  - the minutes of BOTime and DataChangeTime become milliseconds without
 //    overflowing: negative minutes give 0 (never), too many give the largest
 //    32-bit period.

@@ -40,6 +40,7 @@ TEST_F(DataFileTest, UpperCasedPathsAreFoundAndTheNameStaysUpperCased) {
 
 TEST_F(DataFileTest, OptionsOverrideTheSettings) {
   dir.Write("sea.bmp", tanktest::SolidBmp(100, 100, 0x2040a0));
+  dir.Write("Sub/Deep.bmp", tanktest::SolidBmp(100, 100, 0x2040a0));
   struct Case {
     std::vector<std::string> options;
     int fish, aeration, mode;
@@ -55,6 +56,7 @@ TEST_F(DataFileTest, OptionsOverrideTheSettings) {
       {{"BITMAPFILE=sea.bmp"}, 8, 0, 2, "000000", "wall"},       // no comma: no name
       {{"BITMAPFILE=gone.bmp,TILING"}, 8, 0, 2, "000000", "wall"},
       {{"BITMAPFILE=sea.bmp,"}, 8, 0, 2, "000000", "SEA.BMP"},   // mode stays
+      {{"BITMAPFILE=\\sub\\deep.bmp,STRETCH"}, 8, 0, 1, "000000", "\\SUB\\DEEP.BMP"},  // "\" is relative
   };
   Set("WallPaperType", "2");
   Set("WallPaper", "wall");

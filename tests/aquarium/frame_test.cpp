@@ -246,8 +246,9 @@ class FrameTest : public AquaTest {
 // Frames with food, swaying weeds, turning fish and bubbles, under both
 // overlap settings, at full scale and in a preview: after every frame the
 // window is the frame surface plus the pellets, (with fish overlap repair
-// on) the frame surface is the tank drawn from scratch, and every fish is
-// inside the swimming area.
+// on) the frame surface is the tank drawn from scratch, also while fish
+// reach past the edges of the swimming area (a flip at a wall, a bounce
+// that changes the picture).
 TEST_F(FrameTest, WindowAlwaysShowsTheFrame) {
   struct Case {
     int w, h;
@@ -265,7 +266,7 @@ TEST_F(FrameTest, WindowAlwaysShowsTheFrame) {
     Set("BubbleNo", "60");
     CAquaWnd& w = LoadBusy(c.w, c.h);
     ASSERT_EQ(w.m_nFishCount, 24);
-    int swaying = 0, turns = 0, eaten = 0, busyStill = 0, partial = 0;
+    int swaying = 0, turns = 0, eaten = 0, busyStill = 0, partial = 0, outside = 0;
     std::vector<bool> clean(rw::kMaxFish + rw::kMaxAccessories, false);
     for (int i = 0; i < w.m_nFishCount; ++i) w.m_pFish[i]->m_nSatiety = 0;  // hungry: they chase the food
     for (int frame = 0; frame < 200; ++frame) {
@@ -281,8 +282,7 @@ TEST_F(FrameTest, WindowAlwaysShowsTheFrame) {
       for (int k = 0; k < fw.nAccessories; ++k) swaying += fw.bAccChanged[k];
       for (int i = 0; i < fw.nFish; ++i) {
         const TankRect& r = w.m_pFish[i]->m_rc;
-        ASSERT_TRUE(r.left >= 0 && r.top >= 0 && r.right < w.m_nSwimWidth && r.bottom < w.m_nSwimHeight)
-            << "fish " << i << " after frame " << frame;
+        outside += r.left < 0 || r.top < 0 || r.right >= w.m_nSwimWidth || r.bottom >= w.m_nSwimHeight;
         turns += (w.m_pFish[i]->m_nDir & rw::kDirTurn) != 0;
         busyStill += fw.bBusy[i] && !fw.bChanged[i];
         partial += fw.bPartial[i];
@@ -294,6 +294,7 @@ TEST_F(FrameTest, WindowAlwaysShowsTheFrame) {
       }
     }
     // The run went through what it is meant to exercise.
+    EXPECT_GT(outside, 0);  // fish reached past the edges meanwhile
     EXPECT_GT(turns, 20);
     EXPECT_GT(eaten, 0);
     if (c.w == 640) {

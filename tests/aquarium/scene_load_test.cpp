@@ -75,6 +75,18 @@ TEST_F(SceneLoadTest, TimersAndFeedingAfterALoad) {
   EXPECT_EQ(w.m_bFeeding, 0);
 }
 
+// A stored Interval of 0 or less is kept; the host's timer floor paces it.
+TEST_F(SceneLoadTest, AnIntervalOfZeroRunsAtTheTimerFloor) {
+  for (const char* stored : {"0", "-30"}) {
+    Set("Interval", stored);
+    Tank({"a,t,1,1"});
+    CAquaWnd& w = Make();
+    ASSERT_TRUE(w.LoadScene());
+    EXPECT_EQ(w.Interval, std::stoi(stored));
+    EXPECT_EQ(Win().TimerPeriod(rw::kTimerFrame), rw::platform::kMinTimerPeriodMs) << stored;
+  }
+}
+
 TEST_F(SceneLoadTest, BubblesRiseInTheirColumn) {
   Set("BubbleNo", "100");
   WriteTank(std::string(kHeader) + "\n[OPTION]\nPOSOFAIRATION=CENTER\n[FISH]\na,t,1,1\nDATA END\n[BUBBLE]\nawa\n");

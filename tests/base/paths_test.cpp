@@ -81,6 +81,31 @@ TEST_F(LookupTest, ExactNameWinsOverFoldedOnes) {
   EXPECT_EQ(ResolvePath(Root() + "/DATA/a.BMP"), upper_);
 }
 
+// Sibling folders that differ only in case: each is tried in turn, backing
+// out of those that do not hold the rest of the path.
+TEST_F(LookupTest, BacksOutOfFoldersThatLeadNowhere) {
+  const std::string tank = dir_.Write("Tanks/tetra.rwd", "t");
+  dir_.MakeDir("TANKS");                       // tried first (smallest name), empty
+  const std::string weed = dir_.Write("reef/deep/Weed.bmp", "w");
+  dir_.MakeDir("Reef/DEEP");                   // a folder deeper down, but no weed in it
+  const std::string rock = dir_.Write("Reef/Rock.bmp", "r");
+  struct Case {
+    std::string path, want;
+  } cases[] = {
+      {"/TANKS/TETRA.RWD", tank},
+      {"/tanks/tetra.rwd", tank},
+      {"/REEF/DEEP/WEED.BMP", weed},  // Reef/DEEP first, then reef/deep
+      {"/REEF/ROCK.BMP", rock},
+      {"/reef/deep/../ROCK.BMP", rock},  // the exact reef/ has no rock: back out to Reef/
+      {"/REEF/DEEP/", (dir_.path() / "Reef/DEEP").string()},
+      {"/REEF/NONE.BMP", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ResolvePath(Root() + c.path), c.want) << c.path;
+  EXPECT_TRUE(FileExists(Root() + "/TANKS/*.RWD"));
+  EXPECT_TRUE(FileExists(Root() + "/REEF/DEEP/W*"));
+  EXPECT_FALSE(FileExists(Root() + "/REEF/DEEP/X*"));
+}
+
 TEST_F(LookupTest, DotsAndMisses) {
   EXPECT_EQ(ResolvePath(Root() + "/DATA/SUB/../SEA.BMP"), sea_);
   EXPECT_EQ(ResolvePath(Root() + "/./DATA/./SEA.BMP"), sea_);

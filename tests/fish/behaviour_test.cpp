@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -57,13 +58,16 @@ class HandTank : public ::testing::Test {
   // advances a flip).
   void Tick() {
     for (auto& f : fish) {
-      if (f->Step(tank)) f->Draw(frame, tank);
+      const bool changed = f->Step(tank);
+      if (afterStep) afterStep(*f);
+      if (changed) f->Draw(frame, tank);
     }
   }
   void Ticks(int n) {
     for (int i = 0; i < n; ++i) Tick();
   }
 
+  std::function<void(const CFish&)> afterStep;  // looks at a fish between its step and its drawing
   Random rnd;
   std::array<std::unique_ptr<CFoodPellet>, kMaxFoodPellets> food;
   std::array<std::unique_ptr<CAccessory>, kMaxAccessories> acc;
@@ -73,14 +77,39 @@ class HandTank : public ::testing::Test {
   gfx::Surface frame{kW, kH};
 };
 
-::testing::AssertionResult Inside(const CFish& f, int w, int h) {
+// Where the walls keep a fish: its corner within 0..m_nRangeX and
+// 0..m_nRangeY, and its picture past the bottom or the right edge only by
+// as much as its pictures differ (the bottom is measured with the picture
+// shown before a bounce, which may end showing a taller one; the right
+// limit leaves room for the wider of the level and up pictures only).
+::testing::AssertionResult WithinTheWalls(const CFish& f) {
+  const CFishKind& k = *f.m_pKind;
   const TankRect& r = f.m_rc;
-  if (r.left >= 0 && r.top >= 0 && r.right <= w - 1 && r.bottom <= h - 1) {
+  const auto [minH, maxH] = std::minmax({k.m_nFrameH[0], k.m_nFrameH[1], k.m_nFrameH[2]});
+  const int maxW = std::max({k.m_nFrameW[0], k.m_nFrameW[1], k.m_nFrameW[2]});
+  const int wider = std::max(k.m_nFrameW[0], k.m_nFrameW[1]);
+  const int tankW = k.m_nRangeX + wider;
+  if (r.left >= 0 && r.left <= k.m_nRangeX && r.top >= 0 && r.bottom <= k.m_nRangeY - 1 + (maxH - minH) &&
+      r.right <= tankW - 1 + (maxW - wider)) {
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure() << "fish at (" << r.left << ", " << r.top << ", " << r.right
-                                       << ", " << r.bottom << ") dir " << int{f.m_nDir}
-                                       << " outside " << w << " x " << h;
+                                       << ", " << r.bottom << ") dir " << int{f.m_nDir} << " outside "
+                                       << tankW << " x " << k.m_nRangeY;
+}
+
+// What the walls promise: a fish that has just made a step and is not
+// turning is within them. A turning fish, or one between its steps, is
+// free to drift.
+::testing::AssertionResult HeldByTheWalls(const CFish& f) {
+  if (f.m_nTick != 0 || (f.m_nDir & kDirTurn)) return ::testing::AssertionSuccess();
+  return WithinTheWalls(f);
+}
+
+// Wholly inside the swimming area.
+bool Inside(const CFish& f, int w, int h) {
+  const TankRect& r = f.m_rc;
+  return r.left >= 0 && r.top >= 0 && r.right <= w - 1 && r.bottom <= h - 1;
 }
 
 // ---- the order of the draws ----------------------------------------------------
@@ -159,11 +188,14 @@ class LoadedTank : public aquatest::AquaTest {
   }
   // One frame as the composition runs it: steps, drawing by layer (a flip
   // that ends gives its velocity), layer changes for still fish, food.
-  void Frame() {
+  void Frame(const std::function<void(int, const CFish&)>& afterStep = {}) {
     CAquaWnd& w = *wnd;
     const TankView v = View();
     std::array<bool, kMaxFish> changed{};
-    for (int i = 0; i < w.m_nFishCount; ++i) changed[i] = w.m_pFish[i]->Step(v);
+    for (int i = 0; i < w.m_nFishCount; ++i) {
+      changed[i] = w.m_pFish[i]->Step(v);
+      if (afterStep) afterStep(i, *w.m_pFish[i]);
+    }
     for (int layer : {1, 3, 5}) {
       for (int i = 0; i < w.m_nFishCount; ++i) {
         if (changed[i] && w.m_pFish[i]->m_nLayer == layer) w.m_pFish[i]->Draw(*w.m_pFrameDC, v);
@@ -235,24 +267,26 @@ TEST_F(LoadedTank, SeededStepsStayTheSame) {
   // The whole tank over a longer run with food: every fish has eaten.
   Feed(300);
   for (int i = 0; i < 400; ++i) Frame();
-  EXPECT_EQ(wnd->random().state(), 4133794785u);
+  EXPECT_EQ(wnd->random().state(), 3601578091u);
   const int satiety[] = {1181, 1195, 1195};
   for (int i = 0; i < 3; ++i) EXPECT_EQ(wnd->m_pFish[i]->m_nSatiety, satiety[i]) << "fish " << i;
-  EXPECT_EQ(wnd->m_pFish[2]->m_rc.left, 112);
-  EXPECT_EQ(wnd->m_pFish[2]->m_rc.top, 61);
+  EXPECT_EQ(wnd->m_pFish[2]->m_rc.left, 284);
+  EXPECT_EQ(wnd->m_pFish[2]->m_rc.top, 80);
 }
 
 // ---- inside the tank -----------------------------------------------------------
 
 // Every zone and temperament, with pictures of three sizes (a taller up
 // picture, a wider down picture), a front rock to hide behind, the pointer
-// shown, food now and then and the light going off and on: no fish ever
-// leaves the swimming area.
-TEST_F(LoadedTank, FishStayInsideTheSwimmingArea) {
+// shown, food now and then and the light going off and on: the walls hold
+// every fish that is not turning, and a fish that drifts out while it turns
+// comes back.
+TEST_F(LoadedTank, WallsHoldTheFish) {
   const char* zones[] = {"", "Dislike Bottom", "Upper", "Dislike Top", "Lower", "Bottom", "Top", "Middle"};
   const char* tempers[] = {"恐がり", "普通", "人なつっこい"};
   WriteFood();
   WritePicture("rock", 120, 80, 0x808080);
+  int outside = 0;
   for (int z = 0; z < 8; ++z) {
     SCOPED_TRACE(std::string("zone ") + std::to_string(z));
     std::string kinds;
@@ -273,24 +307,32 @@ TEST_F(LoadedTank, FishStayInsideTheSwimmingArea) {
     ASSERT_EQ(wnd->m_nFishCount, 12);
     wnd->ShowMouseCursor();
     const int W = wnd->m_nSwimWidth, H = wnd->m_nSwimHeight;
+    std::array<int, kMaxFish> outFor{};  // frames each fish has been beyond the walls in a row
     bool ok = true;
     for (int i = 0; i < 4000 && ok; ++i) {
       if (i % 500 == 0) wnd->m_bLightOn = (i / 500) % 2 == 0;
       if (i % 300 == 0) Feed(i % 640);
       host.windows().SetCursorPosition({(i * 7) % 640, (i * 3) % 400});
-      Frame();
+      Frame([&](int j, const CFish& f) {
+        const auto held = HeldByTheWalls(f);
+        EXPECT_TRUE(held) << "fish " << j << " frame " << i;
+        ok = ok && held;
+      });
       for (int j = 0; j < wnd->m_nFishCount && ok; ++j) {
-        const auto inside = Inside(*wnd->m_pFish[j], W, H);
-        EXPECT_TRUE(inside) << "fish " << j << " frame " << i;
-        ok = inside;
+        const CFish& f = *wnd->m_pFish[j];
+        outside += !Inside(f, W, H);
+        outFor[j] = WithinTheWalls(f) ? 0 : outFor[j] + 1;
+        EXPECT_LT(outFor[j], 20) << "fish " << j << " frame " << i;
+        ok = outFor[j] < 20;
       }
     }
     wnd.reset();
   }
+  EXPECT_GT(outside, 0);  // the pictures' sizes and the flips did take fish out
 }
 
 // Hostile characters (huge speeds, spurts and distances, turn odds of 0 and
-// below) still give fish that stay in the tank, without any overflow.
+// below) still give fish that the walls hold, without any overflow.
 TEST_F(HandTank, HostileCharactersStayInside) {
   struct {
     int turnOdds, speedX, speedY, zone, spurt, foodRange, schoolOdds, schoolDist, temper, rest, upRange;
@@ -323,39 +365,45 @@ TEST_F(HandTank, HostileCharactersStayInside) {
     acc[0] = std::make_unique<CAccessory>(0, 0, 0, kW, kH, 4, false, 0);
     tank.bCursorShown = true;
     rnd.Seed(static_cast<std::uint32_t>(c.turnOdds + 1000));
-    for (int i = 0; i < 3000; ++i) {
+    int tick = 0;
+    afterStep = [&](const CFish& f) { ASSERT_TRUE(HeldByTheWalls(f)) << "turn odds " << c.turnOdds << " tick " << tick; };
+    for (int i = 0; i < 3000; ++i, ++tick) {
       tank.bLightOn = (i / 300) % 2 == 0;
       tank.bFeeding = (i / 200) % 2 == 1;
       if (i % 400 == 200) {
         for (int p = 0; p < 10; ++p) food[p]->Drop(40 * p, 10, kW - 4, kH - 4);
       }
       Tick();
+      if (HasFatalFailure()) return;
       for (auto& p : food) p->Sink(rnd);
-      for (const auto& f : fish) ASSERT_TRUE(Inside(*f, kW, kH)) << "turn odds " << c.turnOdds << " tick " << i;
     }
   }
 }
 
-// A fish whose flip is under way keeps drifting with its old speed; it
-// stays at the wall meanwhile, and swims off the other way afterwards.
-TEST_F(HandTank, TurningFishDoesNotLeaveThroughTheWall) {
+// A fish whose flip is under way keeps drifting with its old speed, past
+// the wall if it leads there; once it has turned, the wall takes it back.
+TEST_F(HandTank, TurningFishDriftsPastTheWall) {
   CFish& f = Add(5, 100, kDirTurn | kDirRight);
   f.m_nDX = -20;
   rnd.Seed(3);
-  for (int i = 0; i < 3; ++i) {
-    Tick();
-    ASSERT_TRUE(Inside(f, kW, kH)) << "tick " << i;
-  }
-  EXPECT_EQ(f.m_nDir & (kDirTurn | kDirLeft | kDirRight), kDirRight);
+  for (int i = 0; i < 3; ++i) Tick();
+  EXPECT_EQ(f.m_rc.left, 5 - 3 * 20);
+  EXPECT_EQ(f.m_nDir & (kDirTurn | kDirLeft | kDirRight), kDirRight);  // the flip is done
   EXPECT_GE(f.m_nDX, 0);
+  do Tick();  // the next step, at the pace the flip's end chose
+  while (f.m_nTick != 0);
+  EXPECT_EQ(f.m_rc.left, 0);
+  EXPECT_TRUE(HeldByTheWalls(f));
 }
 
-// The picture a fish shows after the wall may be larger than the one the
-// wall was measured with: a taller up picture at the bottom, a wider down
-// picture at the right.
-TEST_F(HandTank, ALargerPictureAtTheWallStaysInside) {
+// The bottom is measured with the picture shown before a bounce: a fish
+// that bounces up off it shows its taller up picture, a few pixels in the
+// sand. At the right wall a wider down picture reaches past the edge.
+TEST_F(HandTank, APictureThatChangesAtTheWallReachesPastIt) {
+  kind.m_nTurnOdds = 30000;  // no course change on the way
   kind.m_nFrameH[1] = 16;
   kind.m_nFrameW[2] = 30;
+  int sank = 0;
   for (std::uint32_t seed = 0; seed < 50; ++seed) {
     fish.clear();
     CFish& bottom = Add(100, kH - 10, kDirLeft | kDirDown);
@@ -364,9 +412,16 @@ TEST_F(HandTank, ALargerPictureAtTheWallStaysInside) {
     right.m_nDX = 4;
     rnd.Seed(Spread(seed));
     Tick();
-    EXPECT_TRUE(Inside(bottom, kW, kH)) << "seed " << seed;
-    EXPECT_TRUE(Inside(right, kW, kH)) << "seed " << seed;
+    EXPECT_EQ(bottom.m_rc.top, kH - 10) << "seed " << seed;
+    if (bottom.m_nDir & kDirUp) {
+      EXPECT_EQ(bottom.m_rc.bottom, kH - 1 + 6) << "seed " << seed;
+      ++sank;
+    }
+    EXPECT_TRUE(HeldByTheWalls(bottom)) << "seed " << seed;
+    EXPECT_EQ(right.m_rc.left, kind.m_nRangeX) << "seed " << seed;
+    EXPECT_EQ(right.m_rc.right, kW - 1 + 10) << "seed " << seed;  // turning, down picture
   }
+  EXPECT_GT(sank, 20);  // 2 in 3 bounce up
 }
 
 // A dash that reaches its last reversal at the bottom ends there: the
@@ -382,7 +437,7 @@ TEST_F(HandTank, LastDashEndsAtTheBottom) {
     ASSERT_TRUE(f.Step(tank));
     EXPECT_EQ(f.m_nDash, 0) << "seed " << seed;
     EXPECT_EQ(f.m_nDir & ~kDirRest, kDirLeft) << "seed " << seed;
-    EXPECT_TRUE(Inside(f, kW, kH));
+    EXPECT_TRUE(HeldByTheWalls(f));
   }
 }
 
@@ -734,10 +789,46 @@ TEST_F(HandTank, TimidFishHideBehindFrontAccessories) {
   EXPECT_FALSE(f.m_bHidden);
 }
 
+// The hiding test sees the rectangle as the step has moved it so far: the
+// corner moved, right and bottom where they were. A 20 x 10 fish (area
+// 200) swimming 6 to the right beside a rock covers 13 x (8 to 10) of it
+// so (195 at most: not hidden), 19 x 9 once wholly moved; one rising 6
+// off a rock below it still covers 19 x 9 of it so (hidden).
+TEST_F(HandTank, HidingLooksAtTheCornerMovedRectangle) {
+  struct {
+    int dx, dy;
+    std::uint8_t dir;
+    int rockX, rockY, rockW, rockH;
+    bool hidden;
+  } cases[] = {
+      {6, 0, kDirRight, 104, 0, 300, 300, false},
+      {0, -6, kDirLeft | kDirUp, 0, 100, 400, 200, true},
+  };
+  kind.m_nTemper = 1;
+  kind.m_nTurnOdds = 30000;
+  tank.bLightOn = false;
+  for (const auto& c : cases) {
+    acc[0] = std::make_unique<CAccessory>(0, c.rockX, c.rockY, c.rockW, c.rockH, 4, false, 0);
+    for (std::uint32_t seed = 0; seed < 10; ++seed) {
+      fish.clear();
+      CFish& f = Add(100, 100, c.dir);
+      f.m_nLayer = 1;
+      f.m_nDX = c.dx;
+      f.m_nDY = c.dy;
+      rnd.Seed(Spread(seed));
+      f.Step(tank);
+      EXPECT_EQ(f.m_bHidden, c.hidden) << "dx " << c.dx << " dy " << c.dy << " seed " << seed;
+    }
+  }
+}
+
 // Hidden in the dark, a timid fish never spurts and stops now and then;
 // with the light on it spurts as usual.
 TEST_F(HandTank, HiddenInTheDarkTheFishNeverSpurtsAndStops) {
   kind.m_nTemper = 1;
+  // Large enough to be seen hidden while it moves: the test takes the
+  // rectangle with only its corner moved (see above).
+  Sizes(kind, 60, 30, kW, kH);
   // Larger than the tank, so that the fish is behind it at the walls too.
   acc[0] = std::make_unique<CAccessory>(0, -50, -50, kW + 100, kH + 100, 4, false, 0);
   for (bool light : {false, true}) {
@@ -749,7 +840,10 @@ TEST_F(HandTank, HiddenInTheDarkTheFishNeverSpurtsAndStops) {
     int rests = 0, fastest = 0;
     for (int t = 0; t < 3000; ++t) {
       Tick();
-      ASSERT_TRUE(f.m_bHidden || (f.m_nTick != 0));
+      // In the dark it is slow enough to be seen hidden at every step.
+      if (!light) {
+        ASSERT_TRUE(f.m_bHidden || (f.m_nTick != 0)) << "tick " << t;
+      }
       if (f.m_nTick == 0) {
         if (!light) {
           ASSERT_EQ(f.m_nSpurtMax, 1);

@@ -78,6 +78,8 @@ TEST(OptionKeys, BackgroundImageOrColour) {
 
   EXPECT_TRUE(ParseBackImageOption("BITMAPFILE=C:\\SEA\\SEA.BMP,STRETCH").absolute);
   EXPECT_TRUE(ParseBackImageOption("BITMAPFILE=/TANKS/SEA.BMP,STRETCH").absolute);
+  // A leading "\" names a place under the data folder.
+  EXPECT_FALSE(ParseBackImageOption("BITMAPFILE=\\TANKS\\SEA.BMP,STRETCH").absolute);
 }
 
 struct Share {

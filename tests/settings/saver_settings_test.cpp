@@ -144,8 +144,8 @@ TEST(ReadSettings, PeriodsTheTimersCanRunWith) {
     std::int32_t want_change_ms;
   } cases[] = {
       {"20", "0", 20, 0},
-      {"0", "-3", 50, 0},  // a timer needs a period; a negative change period is off
-      {"-7", "120", 50, 7200000},
+      {"0", "-3", 0, 0},  // taken as stored (timers floor it); a negative change period is off
+      {"-7", "120", -7, 7200000},
       {"100000", "99999999", 100000, INT32_MAX},
   };
   for (const Case& c : cases) {
