@@ -178,36 +178,40 @@ void ReadDialogSettings(SettingsDlgValues& d, platform::SettingsStore& store,
   d.DataFile = ResolveDataFile(d.DataFile, files);
 }
 
-void WriteDialogSettings(const SettingsDlgValues& d, platform::SettingsStore& store) {
+bool WriteDialogSettings(const SettingsDlgValues& d, platform::SettingsStore& store) {
   SettingsKeyPtr key = OpenSettingsKey(store, kSettingsKeyPath, kKeyWrite);
+  bool ok = key != nullptr;
   for (const DlgField& f : kDialogFields) {
     if (f.text != nullptr) {
-      WriteStringValue(key.get(), f.def->name, d.*f.text);
+      ok = WriteStringValue(key.get(), f.def->name, d.*f.text) && ok;
     } else if (f.i8 != nullptr) {
-      WriteIntValue(key.get(), f.def->name, d.*f.i8);
+      ok = WriteIntValue(key.get(), f.def->name, d.*f.i8) && ok;
     } else if (f.def->form == ValueForm::Flag) {
-      WriteIntValue(key.get(), f.def->name, d.*f.i32 != 0 ? 1 : 0);
+      ok = WriteIntValue(key.get(), f.def->name, d.*f.i32 != 0 ? 1 : 0) && ok;
     } else {
-      WriteIntValue(key.get(), f.def->name, d.*f.i32);
+      ok = WriteIntValue(key.get(), f.def->name, d.*f.i32) && ok;
     }
   }
+  return CloseSettingsKey(key) && ok;
 }
 
-void WriteDrawingTime(platform::SettingsStore& store, int on) {
+bool WriteDrawingTime(platform::SettingsStore& store, int on) {
   SettingsKeyPtr key = OpenSettingsKey(store, kSettingsKeyPath, kKeyWrite);
-  WriteIntValue(key.get(), Setting("DrawingTime").name, on != 0 ? 1 : 0);
+  const bool ok = WriteIntValue(key.get(), Setting("DrawingTime").name, on != 0 ? 1 : 0);
+  return CloseSettingsKey(key) && ok;
 }
 
-void WriteLightHours(platform::SettingsStore& store, std::int32_t light_on, std::int32_t light_off) {
+bool WriteLightHours(platform::SettingsStore& store, std::int32_t light_on, std::int32_t light_off) {
   SettingsKeyPtr key = OpenSettingsKey(store, kSettingsKeyPath, kKeyWrite);
-  WriteIntValue(key.get(), Setting("LightOn").name, light_on);
-  WriteIntValue(key.get(), Setting("LightOff").name, light_off);
+  bool ok = WriteIntValue(key.get(), Setting("LightOn").name, light_on);
+  ok = WriteIntValue(key.get(), Setting("LightOff").name, light_off) && ok;
+  return CloseSettingsKey(key) && ok;
 }
 
 bool WritePassWord(platform::SettingsStore& store, std::string_view stored_form) {
   SettingsKeyPtr key = OpenSettingsKey(store, kSettingsKeyPath, kKeyWrite);
-  if (key == nullptr) return false;
-  return key->Set(Setting("PassWord").name, stored_form);
+  const bool ok = WriteStringValue(key.get(), Setting("PassWord").name, stored_form);
+  return CloseSettingsKey(key) && ok;
 }
 
 int ReadPreviewOffScreenProperty(platform::SettingsStore& store) {

@@ -36,9 +36,13 @@ inline constexpr std::size_t kValueReadCapacity = 511;
 using SettingsKeyPtr = std::unique_ptr<platform::SettingsKey>;
 
 // Mode 1 opens the key for writing, mode 2 for reading (a missing key is
-// created); any other mode, or a failure, gives none. Closing the key (the
-// pointer going away) commits its writes.
+// created); any other mode, or a failure, gives none. Writes are only queued
+// until the key is closed.
 SettingsKeyPtr OpenSettingsKey(platform::SettingsStore& store, std::string_view path, int mode);
+// Commits a write key's values and closes it (key is empty afterwards).
+// false with no key, or when the values could not be stored: every writer
+// that tells the user "saved" must check it. A read key closes with true.
+bool CloseSettingsKey(SettingsKeyPtr& key);
 
 // ---- one value ---------------------------------------------------------------
 // With no key, or a value that is missing, too long for the read buffer or
@@ -52,10 +56,11 @@ std::int32_t ReadIntValue(platform::SettingsKey* key, std::string_view name, std
 int ReadBoolValue(platform::SettingsKey* key, std::string_view name, int def);
 // The stored text up to its first NUL.
 std::string ReadStringValue(platform::SettingsKey* key, std::string_view name, std::string_view def);
-// Decimal text ("-1"). Nothing with no key.
-void WriteIntValue(platform::SettingsKey* key, std::string_view name, std::int32_t value);
-// The text unchanged. Nothing with no key.
-void WriteStringValue(platform::SettingsKey* key, std::string_view name, std::string_view text);
+// Decimal text ("-1"), queued on the key. Nothing with no key; false then,
+// or when the key refuses the value.
+bool WriteIntValue(platform::SettingsKey* key, std::string_view name, std::int32_t value);
+// The text unchanged, queued on the key. As WriteIntValue.
+bool WriteStringValue(platform::SettingsKey* key, std::string_view name, std::string_view text);
 
 // Colour text: for each byte c (taken as a signed char) value = value * 16 + d,
 // d = c - 48 when c <= '9', else c - 87, d kept as a signed 8-bit number.
@@ -206,7 +211,7 @@ struct SettingsDlgValues {
   std::int32_t BackgroundSoundOff = 0;
 };
 
-// ---- bulk operations (none reports failure) -----------------------------------
+// ---- bulk operations (only the writes report failure) -------------------------
 // Everything an aquarium window runs with, including the black-out delay
 // shortened by the host's monitor power-down, the password emptied when the
 // host's switch is off, and the data file made absolute.
@@ -215,19 +220,20 @@ void ReadSettings(AquaSettings& s, platform::SettingsStore& store, const platfor
 // data file made absolute.
 void ReadDialogSettings(SettingsDlgValues& d, platform::SettingsStore& store,
                         const platform::Files& files);
-// Every dialog value in its stored form, in one key session.
-void WriteDialogSettings(const SettingsDlgValues& d, platform::SettingsStore& store);
+// Every dialog value in its stored form, in one key session. false when they
+// could not be stored: the caller must tell the user.
+bool WriteDialogSettings(const SettingsDlgValues& d, platform::SettingsStore& store);
 
 // A relative data-file name made absolute: the current directory in front,
 // or the installed tank folder's file when only that one exists.
 std::string ResolveDataFile(std::string_view name, const platform::Files& files);
 
 // Single values written by the context menu and the password dialog, and read
-// at start-up in preview mode.
-void WriteDrawingTime(platform::SettingsStore& store, int on);
-void WriteLightHours(platform::SettingsStore& store, std::int32_t light_on, std::int32_t light_off);
-// false when the key could not be opened or the value was refused: the
-// password dialog must not claim a change it could not store.
+// at start-up in preview mode. Each write is false when the key could not be
+// opened or the value was not stored: the password dialog must not claim a
+// change it could not store.
+bool WriteDrawingTime(platform::SettingsStore& store, int on);
+bool WriteLightHours(platform::SettingsStore& store, std::int32_t light_on, std::int32_t light_off);
 bool WritePassWord(platform::SettingsStore& store, std::string_view stored_form);
 int ReadPreviewOffScreenProperty(platform::SettingsStore& store);
 

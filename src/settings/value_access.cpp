@@ -56,14 +56,19 @@ std::string ReadStringValue(platform::SettingsKey* key, std::string_view name, s
   return text->substr(0, text->find('\0'));
 }
 
-void WriteIntValue(platform::SettingsKey* key, std::string_view name, std::int32_t value) {
-  if (key == nullptr) return;
-  key->Set(name, std::to_string(value));
+bool CloseSettingsKey(SettingsKeyPtr& key) {
+  if (key == nullptr) return false;
+  const bool ok = key->Commit();
+  key.reset();
+  return ok;
 }
 
-void WriteStringValue(platform::SettingsKey* key, std::string_view name, std::string_view text) {
-  if (key == nullptr) return;
-  key->Set(name, text);
+bool WriteIntValue(platform::SettingsKey* key, std::string_view name, std::int32_t value) {
+  return key != nullptr && key->Set(name, std::to_string(value));
+}
+
+bool WriteStringValue(platform::SettingsKey* key, std::string_view name, std::string_view text) {
+  return key != nullptr && key->Set(name, text);
 }
 
 std::uint32_t ParseHexColor(std::string_view text) {

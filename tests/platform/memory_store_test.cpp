@@ -44,9 +44,12 @@ TEST(MemorySettingsStore, RefusalsAndFailures) {
   EXPECT_FALSE(w->Set("", "x"));
   EXPECT_FALSE(w->Set("a=b", "x"));
   store.SetWritesFail(true);
-  EXPECT_FALSE(w->Set("FishNo", "1"));
+  EXPECT_TRUE(w->Set("FishNo", "1"));  // queued; the commit fails
+  EXPECT_FALSE(w->Commit());
+  EXPECT_TRUE(w->Commit());  // nothing left to store
   w.reset();
   EXPECT_EQ(store.commits(), 0);
+  EXPECT_FALSE(store.Get(kPath, "FishNo"));
   store.SetOpenFails(true);
   EXPECT_EQ(store.Open(kPath, KeyAccess::Read), nullptr);
 }

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "base/base.h"
+#include "common/test_support.h"
 #include "platform/headless/headless.h"
+#include "platform/posix/settings_file.h"
 #include "res/res.h"
 #include "settings/settings.h"
 
@@ -413,6 +415,25 @@ TEST_F(PasswordChange, AStoreThatCannotBeWrittenIsReported) {
   host.memory_store().SetOpenFails(false);
   EXPECT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Stored(), "old");
+}
+
+TEST_F(PasswordChange, TheSettingsFileThatCannotBeReplacedIsReported) {
+  test::ScratchDir dir("rw_pwstore");
+  const std::string path = dir.File("reefwick/settings.ini");
+  dir.Write("reefwick/settings.ini/x", "");  // a folder in the file's place
+  posix::FileSettingsStore store(path);
+  host.SetStore(&store);
+  bool open = false;
+  Run([&](ModalDialog& d) {
+    d.SetText(kEdit, "Oscar");
+    d.SetText(kAgain, "Oscar");
+    d.Click(kIdOk);
+    open = !d.ended();
+  });
+  host.SetStore(nullptr);
+  EXPECT_TRUE(open);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].text.find("保存できませんでした"), std::string::npos);
 }
 
 TEST_F(PasswordChange, NoStoredFormNoChange) {

@@ -16,8 +16,9 @@ namespace rw::test {
 class RecordingStore : public platform::SettingsStore {
  public:
   std::map<std::string, std::map<std::string, std::string>> values;  // path -> name -> text
-  std::vector<std::string> log;  // "open R path", "set name=value", "close path"
+  std::vector<std::string> log;  // "open R path", "set name=value", "commit path", "close path"
   bool fail_open = false;
+  bool fail_commit = false;
 
   void Put(std::string_view path, std::string_view name, std::string_view text) {
     values[std::string(path)][std::string(name)] = std::string(text);
@@ -49,8 +50,17 @@ class RecordingStore : public platform::SettingsStore {
    public:
     Key(RecordingStore& s, std::string path, bool write) : m_s(s), m_path(std::move(path)), m_write(write) {}
     ~Key() override {
-      for (const auto& [n, v] : m_pending) m_s.Put(m_path, n, v);
+      Commit();
       m_s.log.push_back("close " + m_path);
+    }
+    bool Commit() override {
+      if (m_pending.empty()) return true;
+      m_s.log.push_back("commit " + m_path);
+      if (!m_s.fail_commit) {
+        for (const auto& [n, v] : m_pending) m_s.Put(m_path, n, v);
+      }
+      m_pending.clear();
+      return !m_s.fail_commit;
     }
     std::optional<std::string> Query(std::string_view name) override {
       if (m_write) return std::nullopt;

@@ -310,7 +310,7 @@ TEST(WriteDialogSettings, EveryValueInItsStoredFormInOrderInOneSession) {
   d.Perspective = 1;
   d.PreviewOffScreenProperty = 0;
   RecordingStore store;
-  WriteDialogSettings(d, store);
+  EXPECT_TRUE(WriteDialogSettings(d, store));
   EXPECT_EQ(store.Sets(), (std::vector<std::string>{
                               "DataFile=C:\\fish\\a.rwd", "WallPaperType=-1", "WallPaper=back.bmp",
                               "BGMFile=songs.lst", "Sound=1", "BGM=0", "Sokozuna=1", "Airation=1",
@@ -319,8 +319,9 @@ TEST(WriteDialogSettings, EveryValueInItsStoredFormInOrderInOneSession) {
                               "LeftClickMode=0", "BackgroundPowerSave=1", "DrawingTime=1",
                               "DataChangeTime=5", "BGMRandomPlay=1", "BackgroundSoundOff=0",
                               "Perspective=1", "PreviewOffScreenProperty=0"}));
-  ASSERT_EQ(store.log.size(), store.Sets().size() + 2);
+  ASSERT_EQ(store.log.size(), store.Sets().size() + 3);
   EXPECT_EQ(store.log.front(), "open W " + std::string(kApp));
+  EXPECT_EQ(store.log.end()[-2], "commit " + std::string(kApp));
   EXPECT_EQ(store.log.back(), "close " + std::string(kApp));
 }
 
@@ -356,9 +357,30 @@ TEST(SingleValues, WrittenAndReadEachInItsOwnSession) {
   store.Put(kApp, "PreviewOffScreenProperty", "1");
   EXPECT_EQ(ReadPreviewOffScreenProperty(store), 1);
 
-  store.fail_open = true;  // no store: nothing happens
-  WriteDrawingTime(store, 0);
+  store.fail_open = true;  // no store: nothing happens, and the writers say so
+  EXPECT_FALSE(WriteDrawingTime(store, 0));
   EXPECT_EQ(store.Get(kApp, "DrawingTime"), "1");
+}
+
+TEST(SettingsWrites, AFailedCommitReachesEveryWriter) {
+  RecordingStore store;
+  const SettingsDlgValues d;
+  EXPECT_TRUE(WriteDialogSettings(d, store));
+  EXPECT_TRUE(WriteDrawingTime(store, 1));
+  EXPECT_TRUE(WriteLightHours(store, 7, 22));
+  EXPECT_TRUE(WritePassWord(store, "x"));
+  store.fail_commit = true;
+  store.values.clear();
+  EXPECT_FALSE(WriteDialogSettings(d, store));
+  EXPECT_FALSE(WriteDrawingTime(store, 1));
+  EXPECT_FALSE(WriteLightHours(store, 7, 22));
+  EXPECT_FALSE(WritePassWord(store, "x"));
+  EXPECT_TRUE(store.values.empty());
+  store.fail_commit = false;
+  store.fail_open = true;
+  EXPECT_FALSE(WriteDialogSettings(d, store));
+  EXPECT_FALSE(WriteLightHours(store, 7, 22));
+  EXPECT_FALSE(WritePassWord(store, "x"));
 }
 
 }  // namespace

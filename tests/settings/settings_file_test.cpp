@@ -2,10 +2,12 @@
 // every access and replaces it atomically.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -272,6 +274,54 @@ TEST_F(SettingsFile, SomethingElseInThePlaceOfTheFileIsLeftAlone) {
   Put("FishNo", "5");  // cannot be stored; no crash, nothing replaced
   EXPECT_TRUE(fs::is_directory(path_));
   EXPECT_EQ(FolderNames(), std::vector<std::string>{"settings.ini"});
+}
+
+// Every writer hears when the file could not be replaced, and what was
+// stored stays in force.
+TEST_F(SettingsFile, AFailedCommitIsReportedToEveryWriter) {
+  const fs::path folder = fs::path(path_).parent_path();
+  const std::string old_text = "[Software\\YM Soft\\Reefwick]\nPassWord=old\n";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    bool needs_permissions;  // root writes anywhere
+  };
+  const std::vector<Case> cases = {
+      {"settings.ini is a folder", [&] { fs::create_directories(path_); }, false},
+      {"settings.ini is a FIFO", [&] { fs::create_directories(folder); ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0); }, false},
+      {"the config folder is a file", [&] { fs::create_directories(folder.parent_path()); std::ofstream(folder) << "x"; }, false},
+      {"the folder cannot be written", [&] { WriteFile(old_text); fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec); }, true},
+  };
+  for (const Case& c : cases) {
+    if (c.needs_permissions && ::geteuid() == 0) continue;
+    std::error_code ec;
+    fs::permissions(folder, fs::perms::owner_all, ec);
+    fs::remove_all(dir_ / "config", ec);
+    c.make();
+    FileSettingsStore store(path_);
+    {
+      auto key = store.Open(kApp, platform::KeyAccess::Write);
+      ASSERT_NE(key, nullptr) << c.what;
+      EXPECT_TRUE(key->Set("FishNo", "5")) << c.what;  // only queued
+      EXPECT_FALSE(key->Commit()) << c.what;
+      EXPECT_TRUE(key->Commit()) << c.what;  // the queue is empty now
+    }
+    EXPECT_FALSE(WritePassWord(store, "new")) << c.what;
+    EXPECT_FALSE(WriteDrawingTime(store, 1)) << c.what;
+    EXPECT_FALSE(WriteLightHours(store, 7, 22)) << c.what;
+    EXPECT_FALSE(WriteDialogSettings(SettingsDlgValues{}, store)) << c.what;
+    EXPECT_FALSE(Query("FishNo")) << c.what;
+    if (c.needs_permissions) {
+      EXPECT_EQ(FileText(), old_text) << c.what;
+    }
+    fs::permissions(folder, fs::perms::owner_all, ec);
+  }
+  // The same store writes again once the folder is fit.
+  std::error_code ec;
+  fs::remove_all(dir_ / "config", ec);
+  FileSettingsStore store(path_);
+  EXPECT_TRUE(WritePassWord(store, "new"));
+  EXPECT_EQ(Query("PassWord"), "new");
 }
 
 TEST_F(SettingsFile, ALinkedFileIsWrittenWhereTheLinkPoints) {

@@ -20,9 +20,7 @@ class MemorySettingsStore::Key final : public platform::SettingsKey {
  public:
   Key(MemorySettingsStore& store, std::string path, platform::KeyAccess access)
       : store_(store), path_(std::move(path)), access_(access) {}
-  ~Key() override {
-    if (access_ == platform::KeyAccess::Write && !pending_.empty()) store_.Commit(path_, pending_);
-  }
+  ~Key() override { Commit(); }
 
   std::optional<std::string> Query(std::string_view name) override {
     if (access_ == platform::KeyAccess::Write) return std::nullopt;
@@ -30,11 +28,19 @@ class MemorySettingsStore::Key final : public platform::SettingsKey {
   }
 
   bool Set(std::string_view name, std::string_view value) override {
-    if (access_ != platform::KeyAccess::Write || store_.writes_fail_ || !posix::ValidValueName(name)) return false;
+    if (access_ != platform::KeyAccess::Write || !posix::ValidValueName(name)) return false;
     Value& v = pending_[Fold(name)];
     if (v.name.empty()) v.name = std::string(name);
     v.value = std::string(value);
     return true;
+  }
+
+  bool Commit() override {
+    if (pending_.empty()) return true;
+    const bool ok = !store_.writes_fail_;
+    if (ok) store_.Commit(path_, pending_);
+    pending_.clear();
+    return ok;
   }
 
  private:

@@ -15,9 +15,9 @@ namespace rw::headless {
 // Behaves like the settings file: key paths and value names match without
 // regard to ASCII letter case (they keep the spelling first written); the
 // same paths and names are refused; a write key collects its values and
-// commits them when closed, merged with what is stored by then; a write key
-// cannot be queried; a missing value reads as nothing. Keys must not
-// outlive the store.
+// commits them at Commit or when closed, merged with what is stored by then;
+// a write key cannot be queried; a missing value reads as nothing. Keys must
+// not outlive the store.
 class MemorySettingsStore final : public platform::SettingsStore {
  public:
   std::unique_ptr<platform::SettingsKey> Open(std::string_view path, platform::KeyAccess access) override;
@@ -32,7 +32,8 @@ class MemorySettingsStore final : public platform::SettingsStore {
 
   // Open returns nullptr while set (a store that cannot be reached).
   void SetOpenFails(bool fails) { open_fails_ = fails; }
-  // Set returns false while set.
+  // Commit stores nothing and returns false while set, as the settings file
+  // does when its folder cannot be written (Set still queues).
   void SetWritesFail(bool fails) { writes_fail_ = fails; }
   // Write keys that committed at least one value.
   int commits() const { return commits_; }

@@ -361,6 +361,7 @@ class ReadKey : public platform::SettingsKey {
     return it->second;
   }
   bool Set(std::string_view, std::string_view) override { return false; }
+  bool Commit() override { return true; }
 
  private:
   std::map<std::string, std::optional<std::string>> m_values;
@@ -370,9 +371,7 @@ class WriteKey : public platform::SettingsKey {
  public:
   WriteKey(std::string store_path, std::string key_path)
       : m_strStorePath(std::move(store_path)), m_strKeyPath(std::move(key_path)) {}
-  ~WriteKey() override {
-    if (!m_values.empty()) CommitValues(m_strStorePath, m_strKeyPath, m_values);
-  }
+  ~WriteKey() override { Commit(); }
   WriteKey(const WriteKey&) = delete;
   WriteKey& operator=(const WriteKey&) = delete;
 
@@ -382,6 +381,12 @@ class WriteKey : public platform::SettingsKey {
     if (!ValidValueName(name)) return false;
     m_values.emplace_back(std::string(name), std::string(value));
     return true;
+  }
+  bool Commit() override {
+    if (m_values.empty()) return true;
+    const bool ok = CommitValues(m_strStorePath, m_strKeyPath, m_values);
+    m_values.clear();
+    return ok;
   }
 
  private:

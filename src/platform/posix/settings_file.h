@@ -14,8 +14,8 @@
 // match without regard to ASCII letter case; when a name appears more than
 // once the last line counts.
 //
-// Every Open reads the file anew. A write key collects its values and, when
-// closed, re-reads the file, merges, and replaces it atomically (temporary
+// Every Open reads the file anew. A write key collects its values and, at
+// Commit (or when closed), re-reads the file, merges, and replaces it atomically (temporary
 // file in the same folder, fsync, rename, fsync of the folder) under an
 // advisory lock on the folder; temporary files left by a writer that died are
 // removed then. The folder is created 0700, the file is 0600 (it holds the
