@@ -182,14 +182,16 @@ void CAquaWnd::LoadKinds() {
     if (diag != nullptr) {
       const bool told = std::any_of(m_strKindPath.begin(), m_strKindPath.begin() + i,
                                     [&](const std::string& p) { return p + ".rwc" == rwc; });
-      if (told || !NamesFile(rwc)) diag = nullptr;
+      // Missing or not a regular file: told with the kind's line as well.
+      if (told || !NamesFile(rwc) || !NonRegularKind(rwc).empty()) diag = nullptr;
     }
     kind->ReadCharacter(rwc, m_host.codec(), diag);
     const bool sheet = kind->LoadSprites(m_strKindPath[i], m_nKindFrames[i], m_dScale,
                                          m_nSwimWidth, m_nSwimHeight);
-    // A missing sprite file was reported with the data file's line already.
+    // A missing sprite file (or one that is no regular file) was reported
+    // with the data file's line already.
     if (!sheet && m_pDiagnostics != nullptr && FileExists(m_strKindPath[i] + ".bmp") &&
-        m_nKindFrames[i] >= 1) {
+        NonRegularKind(m_strKindPath[i] + ".bmp").empty() && m_nKindFrames[i] >= 1) {
       m_pDiagnostics->Report(m_strDiagFile, m_nKindLine[i],
                              "sprite file " + FileNameOf(m_strKindPath[i]) +
                                  ".bmp gives no sprite sheet (it does not load, or the sheet would be "

@@ -37,6 +37,10 @@ void CheckPicture(TankFile& f, int line, const std::string& path, const std::str
     f.Report(line, what + " " + shown + " not found; " + consequence);
     return;
   }
+  if (const std::string kind = NonRegularKind(path); !kind.empty()) {
+    f.Report(line, what + " " + shown + " is " + kind + ", not a regular file; " + consequence);
+    return;
+  }
   CDIB dib;
   if (!dib.Load(path)) f.Report(line, what + " " + shown + " does not load; " + consequence);
 }
@@ -87,7 +91,11 @@ bool CAquaWnd::LoadDataFile() {
   const int W = client.w, H = client.h;
   TankFile f(codec, diag);
   if (!f.Open(shownFile)) {
-    if (diag != nullptr) diag->Report(shownFile, 0, "data file cannot be opened; the tank does not load");
+    if (diag != nullptr) {
+      const std::string kind = NonRegularKind(shownFile);
+      diag->Report(shownFile, 0, (kind.empty() ? "data file cannot be opened" : "data file is " + kind + ", not a regular file") +
+                                     std::string("; the tank does not load"));
+    }
     return false;
   }
 
@@ -142,6 +150,8 @@ bool CAquaWnd::LoadDataFile() {
           const std::string name = opt.absolute ? opt.name : m_strDataDir + opt.name;
           if (NamesFile(name)) {
             m_strBackImage = name;
+            CheckPicture(f, f.Line(), name, opt.name, "background image",
+                         "the tank shows no picture behind it (black, or the previous tank's)");
             const std::string_view after = opt.options;
             if (Contains(after, "STRETCH")) {
               m_nBackMode = kBackStretch;
@@ -190,9 +200,15 @@ bool CAquaWnd::LoadDataFile() {
       // What is wrong inside it the character reader tells (LoadKinds).
       if (!NamesFile(rwc)) {
         f.Report(f.Line(), "character file " + k.name + ".rwc not found; the kind keeps the default character");
+      } else if (const std::string kind = NonRegularKind(rwc); !kind.empty()) {
+        f.Report(f.Line(), "character file " + k.name + ".rwc is " + kind +
+                               ", not a regular file; the kind keeps the default character");
       }
-      if (!NamesFile(m_strKindPath[kinds] + ".bmp")) {
+      const std::string sprites = m_strKindPath[kinds] + ".bmp";
+      if (!NamesFile(sprites)) {
         f.Report(f.Line(), "sprite file " + k.name + ".bmp not found; the kind is not drawn");
+      } else if (const std::string kind = NonRegularKind(sprites); !kind.empty()) {
+        f.Report(f.Line(), "sprite file " + k.name + ".bmp is " + kind + ", not a regular file; the kind is not drawn");
       }
     }
     if (k.weight == 0) {
@@ -262,6 +278,10 @@ bool CAquaWnd::LoadDataFile() {
     if (!NamesFile(m_strTankSound)) {
       f.Report(f.Line(), "tank sound " + base + ".wav not found; the tank stays silent");
       m_strTankSound.clear();
+    } else if (f.Diagnosing()) {
+      if (const std::string kind = NonRegularKind(m_strTankSound); !kind.empty()) {
+        f.Report(f.Line(), "tank sound " + base + ".wav is " + kind + ", not a regular file; the tank stays silent");
+      }
     }
   } else {
     m_strTankSound.clear();
@@ -291,8 +311,10 @@ bool CAquaWnd::LoadDataFile() {
         if (f.Diagnosing()) {
           const std::string which = imageOk ? line + "m.bmp" : line + ".bmp";
           const bool exists = NamesFile(m_strDataDir + which);
+          const std::string kind = exists ? NonRegularKind(m_strDataDir + which) : "";
           f.Report(f.Line(), "accessory " + std::string(imageOk ? "mask " : "image ") + which +
-                                 (exists ? " does not load" : " not found") +
+                                 (!exists ? " not found" : !kind.empty() ? " is " + kind + ", not a regular file"
+                                                                          : " does not load") +
                                  "; the line is dropped and the images after it move up one number");
         }
         --n;

@@ -96,6 +96,18 @@ std::string ResolvePath(std::string_view path);
 // "." and "..", so "dir/*" is true for an existing empty dir.
 bool FileExists(std::string_view path);
 
+// ---- outside files ----------------------------------------------------------
+// Opens a host path for reading as bytes; nullptr when nothing is there or
+// it is anything but a regular file. A FIFO with no writer would hang the
+// open for ever, a device or socket the reads, so they are refused before
+// any open (a folder reads as nothing and is refused too). Every reader of
+// a file a tank names opens it here.
+std::FILE* OpenRegularFile(const std::string& hostPath);
+// What stands at path (resolved without regard to letter case) when it is
+// there but is no regular file: "a FIFO", "a device", "a socket", "a folder"
+// or "a special file". "" for a regular file or nothing.
+std::string NonRegularKind(std::string_view path);
+
 // ---- tank text files ------------------------------------------------------
 // The line buffer of every tank reader (data, character and random list
 // files): the C runtime's line read into it takes at most kTankLineBytes

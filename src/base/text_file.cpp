@@ -1,8 +1,5 @@
 // Tank text files: the classic text-mode line read, data lines and the
 // section search.
-#include <filesystem>
-#include <system_error>
-
 #include "base/base.h"
 
 namespace rw {
@@ -22,9 +19,7 @@ bool TextFile::Open(std::string_view path) {
   Close();
   const std::string resolved = ResolvePath(path);
   if (resolved.empty()) return false;
-  std::error_code ec;
-  if (std::filesystem::is_directory(resolved, ec)) return false;
-  m_pFile = std::fopen(resolved.c_str(), "rb");
+  m_pFile = OpenRegularFile(resolved);
   return m_pFile != nullptr;
 }
 

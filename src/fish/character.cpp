@@ -324,8 +324,10 @@ void CFishKind::ReadCharacter(std::string_view path, const platform::TextCodec& 
   const std::string found = ResolvePath(path);
   if (!file.Open(found.empty() ? path : std::string_view(found))) {
     if (diag != nullptr) {
+      const std::string kind = NonRegularKind(path);
       diag->Report(found.empty() ? std::string(path) : found, 0,
-                   "character file cannot be opened" + std::string(kKeepsDefaults));
+                   (kind.empty() ? "character file cannot be opened" : "character file is " + kind + ", not a regular file") +
+                       std::string(kKeepsDefaults));
     }
     return;
   }

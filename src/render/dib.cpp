@@ -143,7 +143,7 @@ bool CDIB::Create(int width, int height) {
 bool CDIB::Load(std::string_view path) {
   const std::string resolved = ResolvePath(path);
   if (resolved.empty()) return false;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(resolved.c_str(), "rb"));
+  std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFile(resolved));
   if (!file) return false;
   return Read(file.get());
 }

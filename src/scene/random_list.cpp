@@ -27,8 +27,13 @@ std::vector<std::string> ReadRandomList(std::string_view listPath, const platfor
       }
       break;
     }
-    if (diag != nullptr && !NamesFile(FolderOf(listPath) + line)) {
-      file.Report(file.Line(), "data file " + line + " not found; a pick of it leaves the tank empty");
+    if (diag != nullptr) {
+      const std::string entry = FolderOf(listPath) + line;
+      if (!NamesFile(entry)) {
+        file.Report(file.Line(), "data file " + line + " not found; a pick of it leaves the tank empty");
+      } else if (const std::string kind = NonRegularKind(entry); !kind.empty()) {
+        file.Report(file.Line(), "data file " + line + " is " + kind + ", not a regular file; a pick of it leaves the tank empty");
+      }
     }
     names.push_back(std::move(line));
   }
@@ -43,7 +48,11 @@ std::string PickRandomDataFile(std::string_view listPath, Random& random,
   }
   TankFile probe(codec);
   if (!probe.Open(listPath)) {
-    if (diag != nullptr) diag->Report(std::string(listPath), 0, "random list file cannot be opened");
+    if (diag != nullptr) {
+      const std::string kind = NonRegularKind(listPath);
+      diag->Report(std::string(listPath), 0,
+                   kind.empty() ? "random list file cannot be opened" : "random list file is " + kind + ", not a regular file");
+    }
     return {};
   }
   probe.Close();

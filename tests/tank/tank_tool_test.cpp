@@ -1,5 +1,6 @@
 // reefwick-tank as tank authors and our acceptance checks use it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -197,6 +198,55 @@ TEST_F(TankToolTest, CheckListsCharacterFileProblems) {
     for (const std::string& w : c.want) want += rwc + ":" + w + "\n";
     EXPECT_EQ(r.out, want);
   }
+}
+
+// A FIFO with no writer where a tank names a file would block its open for
+// ever; every role is refused, told by check, and the rest of the tank loads.
+TEST_F(TankToolTest, FifosInEveryRoleAreRefusedAndTold) {
+  const auto Fifo = [&](const std::string& name) {
+    const std::string path = dir / name;
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << name;
+  };
+  dir.Write("sand.bmp", tanktest::SolidBmp(64, 8, 0xc0a080));
+  for (const char* name : {"pipe.rwc", "pipe.bmp", "sandm.bmp", "bubble.bmp", "food.bmp", "pump.wav", "weed.bmp",
+                           "rockm.bmp", "back.bmp", "pipe.rwd", "pipe.random.rwd"}) {
+    std::filesystem::remove(dir / name);
+    Fifo(name);
+  }
+  const std::string fifo_tank =
+      dir.Write("fifo.rwd", Lines({"YM's Screen Saver Reefwick", "[OPTION]", "BITMAPFILE=back.bmp,STRETCH",
+                                   "[FISH]", "neon,Neon,1,1", "pipe,Pipe,1,1", "DATA END", "[BOTTOM]", "sand.bmp",
+                                   "[BUBBLE]", "bubble.bmp", "[FOOD]", "food.bmp", "[SOUND]", "pump.wav",
+                                   "[OBJECTBMP]", "weed", "rock", "DATA END"}));
+  const ToolRun r = Tool({"check", fifo_tank, "--set", "Sokozuna=1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string file = dir / "fifo.rwd";
+  const std::string kFifo = " is a FIFO, not a regular file";
+  for (const std::string& line :
+       {file + ":3: background image BACK.BMP" + kFifo, file + ":6: character file pipe.rwc" + kFifo,
+        file + ":6: sprite file pipe.bmp" + kFifo, file + ":9: bottom mask SANDm.bmp" + kFifo,
+        file + ":11: bubble image BUBBLE.bmp" + kFifo, file + ":13: food image FOOD.bmp" + kFifo,
+        file + ":15: tank sound PUMP.wav" + kFifo, file + ":17: accessory image weed.bmp" + kFifo,
+        file + ":18: accessory mask rockm.bmp" + kFifo}) {
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  }
+  // Each told once: the character and sprite readers stay quiet about them.
+  // (Names read from the data file are shown as the reader upper-cases them.)
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 9) << r.out;
+  const ToolRun shown = Tool({"inspect", fifo_tank});
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.out.find("\"loaded\": true"), std::string::npos);
+
+  // The data file itself, a random list and one of its entries.
+  ToolRun data = Tool({"check", dir / "pipe.rwd"});
+  EXPECT_EQ(data.status, tanktool::kExitNotLoaded);
+  EXPECT_NE(data.out.find("pipe.rwd:0: data file" + kFifo), std::string::npos) << data.out;
+  const std::string list = dir.Write("fish.random.rwd", Lines({"pipe.rwd", "tank.rwd"}));
+  data = Tool({"check", list, "--seed", "1"});
+  EXPECT_NE(data.out.find(list + ":1: data file pipe.rwd" + kFifo), std::string::npos) << data.out;
+  data = Tool({"check", dir / "pipe.random.rwd"});
+  EXPECT_EQ(data.status, tanktool::kExitNotLoaded);
+  EXPECT_NE(data.out.find(":0: random list file" + kFifo), std::string::npos) << data.out;
 }
 
 TEST_F(TankToolTest, TankThatDoesNotLoad) {
