@@ -25,20 +25,39 @@ bool SurfaceSizeOk(std::int64_t w, std::int64_t h) {
 }  // namespace
 
 CAquaWnd::CAquaWnd(platform::Host& host, bool bAutoDelete, AquaProgram* program)
-    : m_bAutoDelete(bAutoDelete), m_host(host), m_pProgram(program) {
+    : m_bAutoDelete(bAutoDelete), m_BgmPlayer(host, m_random), m_host(host), m_pProgram(program) {
   if (m_pProgram == nullptr) {
     m_pOwnProgram = std::make_unique<AquaProgram>();
     m_pProgram = m_pOwnProgram.get();
   }
   SeedRandom(m_random, host.clock());
-  ReadSettings(*this, host.store(), host.files());
+  ReadWindowSettings();
   TakeSceneSettings();
+}
+
+void CAquaWnd::ReadWindowSettings() {
+  ReadSettings(*this, m_host.store(), m_host.files());
+  SetUpMusicPlayer();
+}
+
+void CAquaWnd::SetUpMusicPlayer() {
+  m_BgmPlayer.m_bRandom = BGMRandomPlay;
+  m_BgmPlayer.m_strMidiFile = BGMFile;
+  if (!BGMFile.empty() && FolderOf(BGMFile).empty()) {
+    m_BgmPlayer.m_strMidiFile = ResolveDataFile(BGMFile, m_host.files());
+  }
+  m_BgmPlayer.m_pOwner = this;
+  m_BgmPlayer.SetSource();
 }
 
 CAquaWnd::~CAquaWnd() {
   m_bInDestructor = true;
   if (Sound) SetTankSound(false);
-  if (BGM) SetMusic(false);
+  if (BGM) {
+    // Cleared first: the close's notification must start nothing.
+    BGM = 0;
+    SetMusic(false);
+  }
   ReleaseScene();
   // A window still standing must not call back into a dead object.
   if (m_pWindow != nullptr) {
@@ -308,7 +327,29 @@ void CAquaWnd::SetTankSound(bool on) {
   }
 }
 
-void CAquaWnd::SetMusic(bool /*on*/) {}
+void CAquaWnd::SetMusic(bool on) {
+  m_BgmPlayer.Close();
+  if (!on) return;
+  if (!m_BgmPlayer.m_strListFile.empty()) m_BgmPlayer.NextSong();
+  m_BgmPlayer.Open();
+}
+
+void CAquaWnd::OnShow(platform::Window& /*w*/, bool /*shown*/) {
+  if (BGM) m_BgmPlayer.Play();
+}
+
+void CAquaWnd::OnMessage(platform::Window& /*w*/, int msg, std::intptr_t /*wp*/, std::intptr_t /*lp*/) {
+  if (msg != platform::kMsgMidiNotify || !BGM) return;
+  // A notification caused by a close or by a newer play finds the device
+  // gone or playing.
+  if (m_BgmPlayer.GetMode() != "stopped") return;
+  if (!m_BgmPlayer.m_strListFile.empty()) {
+    m_BgmPlayer.Close();
+    m_BgmPlayer.NextSong();
+    m_BgmPlayer.Open();
+  }
+  m_BgmPlayer.Play();
+}
 
 void CAquaWnd::OnPaint(platform::Window& w) {
   if (!m_pFrameDC) return;

@@ -24,6 +24,7 @@
 #include "render/render.h"
 #include "scene/scene.h"
 #include "settings/settings.h"
+#include "sound/sound.h"
 
 namespace rw {
 
@@ -89,7 +90,7 @@ struct FrameWork {
   std::array<bool, kMaxAccessories> bAccChanged{};  // swayed this frame
 };
 
-class CAquaWnd : public platform::WindowEvents, public AquaSettings {
+class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmOwner {
  public:
   // Reads every setting from the host's store and seeds the tank's own
   // random generator from the host clock. No window yet, an empty scene.
@@ -133,11 +134,20 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings {
   void BuildBackground(int w, int h);
   void PlaceAccessories(int w, int h);
 
-  // The looping tank sound on or off (nothing when the tank has none).
+  // The looping tank sound on or off (nothing when the tank has none). Off
+  // stops any wave sound of the program, whichever window started it.
   void SetTankSound(bool on);
-  // The music on or off. The tank's music player is not part of this room
-  // yet: this does nothing for now.
+  // The music on: the open song is closed, a list moves on to its next
+  // song, and that song is opened (not played: callers follow with the
+  // player's Play where music is to sound). Off: the song is closed.
   void SetMusic(bool on);
+  // Hands BGMRandomPlay and BGMFile to the music player and has it take up
+  // its source; part of every settings read of the window. A name without
+  // a folder is found as the data file is: in the current directory, else
+  // in the installed tank folder.
+  void SetUpMusicPlayer();
+  // ReadSettings into the window, music player included.
+  void ReadWindowSettings();
   // The window's cursor, kept balanced by m_nCursorShown.
   void ShowMouseCursor();
   void HideMouseCursor();
@@ -179,8 +189,14 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings {
   // copies the frame surface to the window.
   void OnTimer(platform::Window& w, int id) override;
   void OnPaint(platform::Window& w) override;
+  // Every show or hide: the music plays (from the start) when BGM is on.
+  void OnShow(platform::Window& w, bool shown) override;
+  // The sequencer's notification, while BGM is on: a song that has really
+  // stopped is followed by the list's next song, or by itself again.
+  void OnMessage(platform::Window& w, int msg, std::intptr_t wp, std::intptr_t lp) override;
   void OnDestroy(platform::Window& w) override;
   void OnFinalDestroy(platform::Window& w) override;
+  platform::Window* NotifyWindow() const override { return m_pWindow; }
 
   // Problems the data-file reader and the loader drop silently go here
   // when set (the tank tool's check); null in normal runs.
@@ -238,6 +254,9 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings {
   std::string m_strFoodImage;
   std::string m_strBackColor;
   std::string m_strBackImage;
+
+  // The window's music player; it picks at random with the tank's generator.
+  CBgmPlayer m_BgmPlayer;
 
  protected:
   // Puts the settings into the scene fields a data file may override.

@@ -145,7 +145,7 @@ class CSaverWnd : public CAquaWnd {
   // LightOn and LightOff. Comes with the context menu's light commands;
   // nothing yet.
   virtual void CheckLightTimes();
-  // Starts the opened music. The tank has no music player yet: nothing.
+  // Plays the opened music from its beginning.
   virtual void PlayMusic();
 
  private:

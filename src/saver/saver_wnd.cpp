@@ -187,6 +187,6 @@ void CSaverWnd::ShowContextMenu(platform::Point /*pt*/) {}
 
 void CSaverWnd::CheckLightTimes() {}
 
-void CSaverWnd::PlayMusic() {}
+void CSaverWnd::PlayMusic() { m_BgmPlayer.Play(); }
 
 }  // namespace rw
