@@ -28,7 +28,9 @@ enum class ControlKind {
   Edit,
   HScrollBar,
   Icon,
-  // A place where the system puts a child window of its own (a live preview).
+  // A place kept free for the system: it puts a child window of its own
+  // there (a live preview) or paints it itself (a colour swatch). Nothing
+  // of it is drawn, so what the dialog paints under it shows.
   ChildArea,
 };
 
@@ -112,8 +114,20 @@ class Dialog {
   virtual void SetTitle(const std::string& title) = 0;
   // Pixel rectangle of a dialog-unit rectangle inside the client area.
   virtual Rect MapDialogRect(const Rect& dlu) const = 0;
-  // Parent for child windows inside the dialog (e.g. a preview).
+  // Pixel rectangle of a control inside the client area (empty when the
+  // dialog has no such control).
+  virtual Rect ItemRect(int id) const = 0;
+  // Parent for child windows inside the dialog (e.g. a preview). A window
+  // made with it as a child lies over the client area, at client
+  // coordinates, and is destroyed when the dialog ends.
   virtual WindowParent AsParent() = 0;
+  // Paints a solid rectangle (client pixels, colour 0x00RRGGBB) on the
+  // dialog's own surface, under its controls. It stays until painted over
+  // or the dialog ends; the host shows it at once.
+  virtual void FillRect(const Rect& r, gfx::Pixel color) = 0;
+  // The program's icon as the dialog's icon (title bar, task bar, the
+  // minimised dialog).
+  virtual void SetProgramIcon() = 0;
 };
 
 // The system's side of a dialog. Defaults do what the classic dialog does.
@@ -126,6 +140,10 @@ class DialogEvents {
   virtual void OnScroll(Dialog&, int /*id*/, int /*code*/, int /*pos*/) {}
   virtual void OnTimer(Dialog&, int /*id*/) {}
   virtual void OnSysCommand(Dialog&, int /*command*/) {}
+  // The dialog is shown, or was uncovered: what the system paints itself
+  // (FillRect) is to be painted again. Called after OnInitDialog, once the
+  // dialog is on screen.
+  virtual void OnPaint(Dialog&) {}
   // OK button or Enter.
   virtual void OnOK(Dialog& d) { d.End(kIdOk); }
   // Cancel button, Escape or the close box.
@@ -136,9 +154,11 @@ class DialogEvents {
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class MessageIcon { None, Information, Warning, Error, Question };
 
+// Patterns match names without regard to letter case ("*.rwd" lists
+// RANDOM.RWD too), as the system's own file look-ups do.
 struct FileFilter {
   std::string label;    // "Reefwick Data File"
-  std::string pattern;  // "*.rwd" (several separated by ";")
+  std::string pattern;  // "*.rwd", several separated by ";" ("*.rmi;*.mid")
 };
 
 struct OpenFileOptions {

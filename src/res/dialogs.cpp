@@ -12,8 +12,12 @@ namespace {
 using platform::ControlKind;
 using platform::ControlTemplate;
 using platform::DialogTemplate;
+using platform::kCtlGroup;
+using platform::kCtlMultiline;
 using platform::kCtlPassword;
+using platform::kCtlReadOnly;
 using platform::kCtlTabStop;
+using platform::kDlgAppWindow;
 using platform::kDlgModalFrame;
 using platform::kDlgSysMenu;
 using platform::kIdCancel;
@@ -63,10 +67,101 @@ DialogTemplate PasswordDialog() {
   return t;
 }
 
+DialogTemplate Base(int id, const char* caption, int w, int h, std::uint32_t flags = kDlgSysMenu | kDlgModalFrame,
+                    int points = 9) {
+  DialogTemplate t;
+  t.id = id;
+  t.caption = caption;
+  t.w = w;
+  t.h = h;
+  t.font = kDialogFont;
+  t.point_size = points;
+  t.flags = flags;
+  return t;
+}
+
+// Version information. The three lines under the version are our own.
+DialogTemplate AboutDialog() {
+  DialogTemplate t = Base(kIddAbout, "ﾊﾞｰｼﾞｮﾝ情報", 140, 115, kDlgSysMenu | kDlgModalFrame, 12);
+  t.controls = {
+      {kIdStatic, ControlKind::GroupBox, "", 7, 7, 125, 76, 0},
+      {kIdStatic, ControlKind::Icon, "", 13, 19, 21, 20, 0},
+      {kIdStatic, ControlKind::Label, "Reefwick Version 1.8e", 37, 25, 86, 8, 0},
+      {kIdStatic, ControlKind::Label, "熱帯魚の水槽ｽｸﾘｰﾝｾｰﾊﾞｰ", 37, 38, 92, 8, 0},
+      {kIdStatic, ControlKind::Label, "Linux ﾃﾞｽｸﾄｯﾌﾟ版", 37, 51, 92, 8, 0},
+      {kIdStatic, ControlKind::Label, "(C) Reefwick 開発ﾁｰﾑ", 37, 64, 92, 8, 0},
+      {kIdOk, ControlKind::DefaultButton, "OK", 42, 94, 56, 14, kCtlTabStop},
+  };
+  return t;
+}
+
+// The random list's change interval: the minutes are set with the bar
+// only. No system menu, no Cancel: Escape cancels.
+DialogTemplate RandomDataDialog() {
+  DialogTemplate t = Base(kIddRandomData, "Random.rwdの設定", 197, 69, kDlgModalFrame);
+  t.controls = {
+      {kIdOk, ControlKind::DefaultButton, "OK", 140, 7, 50, 14, kCtlTabStop},
+      {kIdStatic, ControlKind::Label, "RWDファイルを変更する時間間隔(min)", 7, 7, 117, 8, 0},
+      {kIdStatic, ControlKind::Label, "0minで変更しない", 62, 19, 58, 8, 0},
+      {1028, ControlKind::Edit, "", 37, 35, 42, 13, kCtlTabStop | kCtlReadOnly},
+      {1007, ControlKind::HScrollBar, "", 38, 52, 41, 10, kCtlTabStop},
+  };
+  return t;
+}
+
+DialogTemplate MidiListDialog() {
+  DialogTemplate t = Base(kIddMidiList, "MIDIファイルリストの設定", 202, 47);
+  t.controls = {
+      {kIdOk, ControlKind::DefaultButton, "OK", 145, 7, 50, 14, kCtlTabStop},
+      {1018, ControlKind::RadioButton, "リストファイルの順番に演奏", 10, 13, 104, 11, kCtlTabStop | kCtlGroup},
+      {1019, ControlKind::RadioButton, "リストファイルからランダムに選んで演奏", 10, 26, 129, 11, 0},
+  };
+  return t;
+}
+
+// The fill colour: a swatch (painted by the dialog over 1040) and a bar
+// per component.
+DialogTemplate ColorDialog() {
+  DialogTemplate t = Base(kIddColor, "Color設定", 169, 127);
+  t.controls = {
+      {kIdOk, ControlKind::DefaultButton, "OK", 110, 7, 50, 14, kCtlTabStop},
+      {kIdCancel, ControlKind::Button, "Cancel", 110, 24, 50, 14, kCtlTabStop},
+      {1040, ControlKind::ChildArea, "", 7, 7, 44, 49, 0},
+      {kIdStatic, ControlKind::Label, "RED", 7, 69, 24, 10, 0},
+      {1007, ControlKind::HScrollBar, "", 32, 69, 75, 12, kCtlTabStop},
+      {kIdStatic, ControlKind::Label, "GREEN", 7, 86, 24, 10, 0},
+      {1042, ControlKind::HScrollBar, "", 32, 86, 75, 12, kCtlTabStop},
+      {kIdStatic, ControlKind::Label, "BLUE", 7, 103, 24, 10, 0},
+      {1043, ControlKind::HScrollBar, "", 32, 103, 75, 12, kCtlTabStop},
+  };
+  return t;
+}
+
+// The light's hours; the same hour twice means switching by hand.
+DialogTemplate LightDialog() {
+  DialogTemplate t = Base(kIddLight, "照明の設定", 165, 79);
+  t.controls = {
+      {kIdOk, ControlKind::DefaultButton, "OK", 108, 7, 50, 14, kCtlTabStop},
+      {kIdCancel, ControlKind::Button, "Cancel", 108, 24, 50, 14, kCtlTabStop},
+      {kIdStatic, ControlKind::Label, "ON,OFFが同じ値で手動設定に", 7, 7, 90, 8, 0},
+      {kIdStatic, ControlKind::Label, "TIME(0-23)", 34, 26, 34, 8, 0},
+      {kIdStatic, ControlKind::Label, "ON", 7, 39, 10, 8, 0},
+      {1028, ControlKind::Edit, "", 29, 39, 45, 14, kCtlTabStop},
+      {kIdStatic, ControlKind::Label, "OFF", 7, 64, 14, 8, 0},
+      {1029, ControlKind::Edit, "", 29, 58, 45, 14, kCtlTabStop},
+  };
+  return t;
+}
+
 std::vector<DialogTemplate> MakeDialogTemplates() {
   std::vector<DialogTemplate> all;
+  all.push_back(AboutDialog());
+  all.push_back(RandomDataDialog());
   all.push_back(PasswordChangeDialog());
   all.push_back(PasswordDialog());
+  all.push_back(MidiListDialog());
+  all.push_back(ColorDialog());
+  all.push_back(LightDialog());
   return all;
 }
 

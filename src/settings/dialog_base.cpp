@@ -1,17 +1,92 @@
 #include "settings/dialog_base.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 #include "res/res.h"
 
 namespace rw {
 
+namespace {
+
+// The validation messages (the dialogs' own wording; the caption is the
+// desktop's default).
+constexpr const char* kNotANumberMessage = "整数を入力してください。";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
 void CDataExchange::Fail(int id) {
+  if (m_bFailed) return;
   m_bFailed = true;
   m_dlg.SetFocusItem(id);
 }
 
+void CDataExchange::Fail(int id, const std::string& message) {
+  if (m_bFailed) return;
+  if (m_pBoxes != nullptr) {
+    m_pBoxes->MessageBox(m_dlg.AsParent(), message, "", platform::MessageButtons::Ok,
+                         platform::MessageIcon::Warning);
+  }
+  Fail(id);
+}
+
+bool ParseWholeNumber(std::string_view text, std::int32_t& out) {
+  std::size_t i = 0, n = text.size();
+  while (i < n && IsBlank(text[i])) ++i;
+  while (n > i && IsBlank(text[n - 1])) --n;
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == n) return false;
+  std::int64_t v = 0;
+  for (; i < n; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    v = v * 10 + (text[i] - '0');
+    if (v > std::int64_t{1} << 31) return false;
+  }
+  if (negative) v = -v;
+  if (v < INT32_MIN || v > INT32_MAX) return false;
+  out = static_cast<std::int32_t>(v);
+  return true;
+}
+
+void DDX_Text(CDataExchange& dx, int id, std::int32_t& value) {
+  if (dx.failed()) return;
+  dx.set_last_id(id);
+  if (!dx.saving()) {
+    dx.dialog().SetItemText(id, std::to_string(value));
+    return;
+  }
+  std::int32_t v = 0;
+  if (!ParseWholeNumber(dx.dialog().GetItemText(id), v)) {
+    dx.Fail(id, kNotANumberMessage);
+    return;
+  }
+  value = v;
+}
+
+void DDX_Scroll(CDataExchange& dx, int id, std::int32_t& value) {
+  if (dx.failed()) return;
+  dx.set_last_id(id);
+  if (dx.saving()) {
+    value = dx.dialog().GetScrollPos(id);
+  } else {
+    dx.dialog().SetScrollPos(id, value);
+  }
+}
+
+void DDV_MinMaxInt(CDataExchange& dx, std::int32_t value, std::int32_t min, std::int32_t max) {
+  if (dx.failed() || !dx.saving()) return;
+  if (value >= min && value <= max) return;
+  dx.Fail(dx.last_id(),
+          std::to_string(min) + " から " + std::to_string(max) + " までの整数を入力してください。");
+}
+
 void DDX_Text(CDataExchange& dx, int id, std::string& value) {
+  if (dx.failed()) return;
+  dx.set_last_id(id);
   if (dx.saving()) {
     value = dx.dialog().GetItemText(id);
   } else {
@@ -20,6 +95,8 @@ void DDX_Text(CDataExchange& dx, int id, std::string& value) {
 }
 
 void DDX_Check(CDataExchange& dx, int id, std::int32_t& value) {
+  if (dx.failed()) return;
+  dx.set_last_id(id);
   if (dx.saving()) {
     value = dx.dialog().IsChecked(id) ? 1 : 0;
   } else {
@@ -51,7 +128,7 @@ void CDialog::OnCancel(platform::Dialog& d) { d.End(platform::kIdCancel); }
 void CDialog::DoDataExchange(CDataExchange&) {}
 
 bool CDialog::UpdateData(platform::Dialog& d, bool save) {
-  CDataExchange dx(d, save);
+  CDataExchange dx(d, save, &m_host.dialogs());
   DoDataExchange(dx);
   return !dx.failed();
 }

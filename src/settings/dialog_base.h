@@ -15,27 +15,49 @@ namespace rw {
 // One direction of the exchange between a dialog's members and its controls:
 // save = controls into members (on OK), otherwise members into controls (when
 // the dialog opens).
+// Once a check has failed, the exchanges after it do nothing: the first
+// refused control is the one the user is sent back to.
 class CDataExchange {
  public:
-  CDataExchange(platform::Dialog& dlg, bool save) : m_dlg(dlg), m_bSaveAndValidate(save) {}
+  // boxes: where a refused value is explained (none: only the focus moves).
+  CDataExchange(platform::Dialog& dlg, bool save, platform::Dialogs* boxes = nullptr)
+      : m_dlg(dlg), m_bSaveAndValidate(save), m_pBoxes(boxes) {}
 
   platform::Dialog& dialog() const { return m_dlg; }
   bool saving() const { return m_bSaveAndValidate; }
   // A member failed its check: the focus goes to its control and the dialog
   // stays open.
   void Fail(int id);
+  // The same, after a message box telling the user what is wanted.
+  void Fail(int id, const std::string& message);
   bool failed() const { return m_bFailed; }
+  // The control the last exchange was about (what a range check refers to).
+  int last_id() const { return m_nLastId; }
+  void set_last_id(int id) { m_nLastId = id; }
 
  private:
   platform::Dialog& m_dlg;
   bool m_bSaveAndValidate;
+  platform::Dialogs* m_pBoxes;
   bool m_bFailed = false;
+  int m_nLastId = platform::kIdStatic;
 };
 
 // The text of an edit or label and a string member.
 void DDX_Text(CDataExchange& dx, int id, std::string& value);
 // A check box and a flag member (1 checked, 0 not).
 void DDX_Check(CDataExchange& dx, int id, std::int32_t& value);
+// An edit and a number member: shown as a signed decimal; read back as a
+// whole number (blanks around it allowed), else refused with a message.
+void DDX_Text(CDataExchange& dx, int id, std::int32_t& value);
+// A scroll bar's position and a number member.
+void DDX_Scroll(CDataExchange& dx, int id, std::int32_t& value);
+// On reading: value must lie in min..max, else the last exchanged control
+// is refused with a message naming the range.
+void DDV_MinMaxInt(CDataExchange& dx, std::int32_t value, std::int32_t min, std::int32_t max);
+// A whole number in text (blanks around it allowed); false for anything
+// else, an empty text and a number beyond 32 bits included.
+bool ParseWholeNumber(std::string_view text, std::int32_t& out);
 
 // DoModal when the dialog could not be run (no such template).
 inline constexpr int kDoModalFailed = -1;

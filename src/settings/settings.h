@@ -13,7 +13,9 @@
 #include <string_view>
 
 #include "platform/platform.h"
-// The system's dialog base, the saver password's stored form and its dialogs.
+// The system's dialog base, the small dialogs, the saver password's stored
+// form and its dialogs.
+#include "settings/aux_dialogs.h"
 #include "settings/dialog_base.h"
 #include "settings/password.h"
 #include "settings/password_dlg.h"

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QImage>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,6 +100,11 @@ class ScriptedEvents : public platform::DialogEvents {
     if (on_timer) on_timer(d, id);
   }
   void OnSysCommand(Dialog&, int command) override { log_.push_back("syscommand " + std::to_string(command)); }
+  std::function<void(Dialog&)> on_paint;
+  void OnPaint(Dialog& d) override {
+    log_.push_back("paint");
+    if (on_paint) on_paint(d);
+  }
   void OnOK(Dialog& d) override {
     log_.push_back("ok");
     d.End(kIdOk);
@@ -494,6 +501,69 @@ TEST_F(QtDialogTest, TheFileChooserOpensWithTheFiltersAndTheInitialFolder) {
       EXPECT_FALSE(chosen.has_value());
     }
   }
+}
+
+TEST_F(QtDialogTest, WhatTheSystemPaintsStaysUnderTheControlsAndIsShownAtOnce) {
+  const DialogTemplate tpl = Template({Ctl(kIdOk, ControlKind::DefaultButton, "OK", 110, 7, 50, 14),
+                                       Ctl(1040, ControlKind::ChildArea, "", 7, 7, 44, 49)});
+  events.on_paint = [](Dialog& d) { d.FillRect(d.ItemRect(1040), 0x00ff0000); };
+  events.script = [&](qt::QtDialog& q) {
+    EXPECT_EQ(Matching(log, "paint").size(), 1u);
+    const platform::Rect r = q.ItemRect(1040);
+    EXPECT_EQ(QRect(r.x, r.y, r.w, r.h), q.Item(1040)->geometry());
+    EXPECT_EQ(r, q.MapDialogRect({7, 7, 44, 49}));
+    EXPECT_TRUE(q.ItemRect(4242).w == 0 && q.ItemRect(4242).h == 0);
+    const auto at = [&](int x, int y) { return q.grab().toImage().pixel(x, y) & 0xffffffu; };
+    EXPECT_EQ(at(r.x + r.w / 2, r.y + r.h / 2), 0xff0000u);
+    EXPECT_EQ(at(r.x, r.y), 0xff0000u);
+    EXPECT_NE(at(r.x + r.w + 1, r.y), 0xff0000u);
+    // A later fill of the same place replaces it at once.
+    q.FillRect(r, 0x000000ff);
+    EXPECT_EQ(at(r.x + r.w / 2, r.y + r.h / 2), 0x0000ffu);
+    q.SetProgramIcon();
+  };
+  EXPECT_EQ(Run(tpl), kAbandoned);
+}
+
+TEST_F(QtDialogTest, TheFileChooserSpeaksJapaneseAndMatchesNamesInAnyCase) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const char* name : {"RANDOM.RWD", "tetra.rwd", "Reef.Rwd", "熱帯魚.rwd", "song.mid", "notes.txt"}) {
+    QFile f(dir.filePath(QString::fromUtf8(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  platform::OpenFileOptions options;
+  options.initial = dir.path().toStdString() + "/*.rwd";
+  options.filters = {{"Reefwick Data File", "*.rwd"}};
+  QStringList listed;
+  QString file_label;
+  QTimer::singleShot(0, [&] {
+    QFileDialog* chooser = nullptr;
+    PumpUntil([&] { return (chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; },
+              2000);
+    ASSERT_NE(chooser, nullptr);
+    file_label = chooser->labelText(QFileDialog::Accept);
+    auto* model = chooser->findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    const QModelIndex root = model->index(dir.path());
+    PumpUntil([&] { return model->rowCount(root) >= 4; }, 3000);
+    Pump(50);
+    for (int i = 0; i < model->rowCount(root); ++i) listed << model->index(i, 0, root).data().toString();
+    auto* name_edit = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name_edit, nullptr);
+    name_edit->setText(QString::fromUtf8("熱帯魚.rwd"));
+    QMetaObject::invokeMethod(chooser, "accept", Qt::DirectConnection);
+  });
+  const auto chosen = Host().dialogs().ChooseOpenFile({}, options);
+  listed.sort();
+  EXPECT_EQ(listed, (QStringList{QStringLiteral("RANDOM.RWD"), QStringLiteral("Reef.Rwd"), QStringLiteral("tetra.rwd"),
+                                 QString::fromUtf8("熱帯魚.rwd")}));
+  // The stock texts come from the Japanese translation ("開く").
+  EXPECT_TRUE(std::any_of(file_label.begin(), file_label.end(), [](QChar c) { return c.unicode() > 0x3000; }))
+      << file_label.toStdString();
+  ASSERT_TRUE(chosen.has_value());
+  // The path comes back as UTF-8.
+  EXPECT_EQ(chosen->substr(chosen->size() - std::string("熱帯魚.rwd").size()), "熱帯魚.rwd");
 }
 
 }  // namespace

@@ -65,6 +65,9 @@ int DialogRun::scroll_pos(int id) const {
 HeadlessDialog::HeadlessDialog(HeadlessWindowSystem& windows, const platform::DialogTemplate& tpl,
                                platform::DialogEvents& events)
     : windows_(windows), tpl_(tpl), events_(events), title_(tpl.caption) {
+  const platform::Rect px = MapDialogRect({0, 0, std::clamp(tpl.w, 0, 4000), std::clamp(tpl.h, 0, 4000)});
+  surface_ = gfx::Surface(px.w, px.h);
+  if (surface_.valid()) gfx::Fill(surface_, {0, 0, px.w, px.h}, kFace);
   controls_.reserve(tpl.controls.size());
   for (const platform::ControlTemplate& t : tpl.controls) {
     ControlState c;
@@ -158,6 +161,18 @@ platform::Rect HeadlessDialog::MapDialogRect(const platform::Rect& dlu) const {
   const int left = MulDiv(dlu.x, 6, 4), top = MulDiv(dlu.y, 12, 8);
   const int right = MulDiv(dlu.x + dlu.w, 6, 4), bottom = MulDiv(dlu.y + dlu.h, 12, 8);
   return {left, top, right - left, bottom - top};
+}
+
+platform::Rect HeadlessDialog::ItemRect(int id) const {
+  if (id == kIdStatic) return {};
+  for (const platform::ControlTemplate& t : tpl_.controls) {
+    if (t.id == id) return MapDialogRect({t.x, t.y, t.w, t.h});
+  }
+  return {};
+}
+
+void HeadlessDialog::FillRect(const platform::Rect& r, gfx::Pixel color) {
+  if (!ended_ && surface_.valid()) gfx::Fill(surface_, r, color);
 }
 
 platform::WindowParent HeadlessDialog::AsParent() {
@@ -324,6 +339,24 @@ bool ModalDialog::SysCommand(int command) {
   return true;
 }
 
+bool ModalDialog::Expose() {
+  if (!Open()) return false;
+  d_.events().OnPaint(d_);
+  Idle();
+  return true;
+}
+
+gfx::Pixel ModalDialog::PixelAt(int x, int y) const {
+  const gfx::Surface& s = d_.surface();
+  if (!s.valid() || x < 0 || y < 0 || x >= s.width() || y >= s.height()) return 0;
+  return s.at(x, y);
+}
+
+gfx::Pixel ModalDialog::PixelAtItem(int id) const {
+  const platform::Rect r = d_.ItemRect(id);
+  return PixelAt(r.x + r.w / 2, r.y + r.h / 2);
+}
+
 bool ModalDialog::SetFocus(int id) {
   if (!Open()) return false;
   const ControlState* c = d_.control(id);
@@ -362,6 +395,9 @@ int HeadlessDialogs::RunModal(const platform::DialogTemplate& tpl, platform::Dia
   clock_.PushModal(d.ended_flag());
   if (events.OnInitDialog(d)) d.FocusFirst();
   clock_.RunUntilIdle();
+  // Then it is on screen and painted for the first time.
+  if (!d.ended()) events.OnPaint(d);
+  clock_.RunUntilIdle();
   if (!d.ended()) {
     ModalDialog handle(d, clock_);
     if (!scripts_.empty()) {
@@ -383,6 +419,7 @@ int HeadlessDialogs::RunModal(const platform::DialogTemplate& tpl, platform::Dia
   run.title = d.title();
   run.controls = d.controls();
   run.system_menu = d.system_menu();
+  run.program_icon = d.program_icon();
   runs_.push_back(std::move(run));
   return d.result();
 }

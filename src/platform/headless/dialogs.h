@@ -38,6 +38,7 @@ struct DialogRun {
   bool abandoned = false;  // its script returned with the dialog still open
   std::vector<ControlState> controls;  // as the dialog ended, template order
   std::vector<std::pair<int, std::string>> system_menu;  // items the system added
+  bool program_icon = false;  // the system gave it the program's icon
 
   const ControlState* control(int id) const;
   std::string text(int id) const;
@@ -46,7 +47,9 @@ struct DialogRun {
 };
 
 // A running dialog: the system's platform::Dialog. Dialog-unit rectangles
-// map to pixels as x * 6 / 4 and y * 12 / 8 (a 9-point Japanese face).
+// map to pixels as x * 6 / 4 and y * 12 / 8 (a 9-point Japanese face). Its
+// client area is a memory surface (grey, like a dialog's face) that holds
+// what the system paints.
 class HeadlessDialog final : public platform::Dialog, private TimerTarget {
  public:
   HeadlessDialog(HeadlessWindowSystem& windows, const platform::DialogTemplate& tpl, platform::DialogEvents& events);
@@ -69,9 +72,17 @@ class HeadlessDialog final : public platform::Dialog, private TimerTarget {
   void BringToFront() override { ++fronts_; }
   void SetTitle(const std::string& title) override { title_ = title; }
   platform::Rect MapDialogRect(const platform::Rect& dlu) const override;
+  platform::Rect ItemRect(int id) const override;
   platform::WindowParent AsParent() override;
+  void FillRect(const platform::Rect& r, gfx::Pixel color) override;
+  void SetProgramIcon() override { program_icon_ = true; }
+
+  // The dialog's face colour: what the surface shows where nothing is painted.
+  static constexpr gfx::Pixel kFace = 0x00c0c0c0;
 
   const platform::DialogTemplate& tpl() const { return tpl_; }
+  const gfx::Surface& surface() const { return surface_; }
+  bool program_icon() const { return program_icon_; }
   platform::DialogEvents& events() { return events_; }
   platform::NativeId native_id() const { return id_; }
   bool ended() const { return ended_; }
@@ -107,6 +118,8 @@ class HeadlessDialog final : public platform::Dialog, private TimerTarget {
   int result_ = platform::kIdCancel;
   int fronts_ = 0;
   std::vector<std::pair<int, std::string>> system_menu_;
+  gfx::Surface surface_;
+  bool program_icon_ = false;
 };
 
 // What a script works with: the dialog as the user sees it. Every action
@@ -129,6 +142,13 @@ class ModalDialog {
   std::optional<int> TimerPeriod(int id) const { return d_.TimerPeriod(id); }
   const std::vector<std::pair<int, std::string>>& system_menu() const { return d_.system_menu(); }
   platform::NativeId native_id() const { return d_.native_id(); }
+  // The client area's pixel rectangle of a control, and what the dialog's
+  // own surface shows at a client pixel (0 outside it).
+  platform::Rect ItemRect(int id) const { return d_.ItemRect(id); }
+  gfx::Pixel PixelAt(int x, int y) const;
+  // The colour in the middle of a control's rectangle.
+  gfx::Pixel PixelAtItem(int id) const;
+  bool program_icon() const { return d_.program_icon(); }
   bool ended() const { return d_.ended(); }
   int result() const { return d_.result(); }
 
@@ -150,6 +170,8 @@ class ModalDialog {
   bool CloseBox();
   // A system-menu command (kScClose is the close box).
   bool SysCommand(int command);
+  // The dialog is uncovered: OnPaint.
+  bool Expose();
   bool SetFocus(int id);
   // A scroll-bar action; pos defaults to the bar's position.
   bool Scroll(int id, int code, std::optional<int> pos = std::nullopt);

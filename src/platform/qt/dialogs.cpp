@@ -26,6 +26,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QPainter>
+#include <QShowEvent>
 #include <QWindow>
 
 #include "platform/posix/fontconfig_locator.h"
@@ -253,7 +255,7 @@ void QtDialog::Build() {
       }
       case ControlKind::Icon: {
         auto* l = new QLabel(this);
-        QIcon icon = QApplication::windowIcon();
+        QIcon icon = dialogs_.ProgramIcon();
         if (icon.isNull()) icon = style()->standardIcon(QStyle::SP_MessageBoxInformation);
         l->setPixmap(icon.pixmap(32, 32));
         r.setSize(QSize(32, 32));  // an icon control takes the icon's size
@@ -482,6 +484,42 @@ platform::Rect QtDialog::MapDialogRect(const platform::Rect& dlu) const {
   return {left, top, right - left, bottom - top};
 }
 
+platform::Rect QtDialog::ItemRect(int id) const {
+  const Control* c = Find(id);
+  if (c == nullptr) return {};
+  const QRect g = c->widget->geometry();
+  return {g.x(), g.y(), g.width(), g.height()};
+}
+
+void QtDialog::FillRect(const platform::Rect& r, gfx::Pixel color) {
+  if (ended_ || r.w <= 0 || r.h <= 0) return;
+  const QRect rect = ToQRect(r).intersected(QRect(QPoint(0, 0), size()));
+  if (rect.isEmpty()) return;
+  // What the new rectangle covers entirely is gone for good.
+  std::erase_if(fills_, [&](const Fill& f) { return rect.contains(f.rect); });
+  constexpr std::size_t kMaxFills = 256;
+  if (fills_.size() >= kMaxFills) fills_.erase(fills_.begin());
+  fills_.push_back({rect, QColor::fromRgb(static_cast<QRgb>(color & 0xffffffu))});
+  update(rect);
+}
+
+void QtDialog::SetProgramIcon() {
+  const QIcon icon = dialogs_.ProgramIcon();
+  if (!icon.isNull()) setWindowIcon(icon);
+}
+
+void QtDialog::paintEvent(QPaintEvent* e) {
+  QDialog::paintEvent(e);
+  if (fills_.empty()) return;
+  QPainter painter(this);
+  for (const Fill& f : fills_) painter.fillRect(f.rect, f.color);
+}
+
+void QtDialog::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (!ended_ && !e->spontaneous()) events_.OnPaint(*this);
+}
+
 platform::WindowParent QtDialog::AsParent() {
   platform::WindowParent p;
   p.native = static_cast<platform::NativeId>(winId());
@@ -672,6 +710,28 @@ QFont QtDialogs::FontFor(const std::string& face, int point_size) {
   return font;
 }
 
+QIcon QtDialogs::ProgramIcon() {
+  if (icon_) return *icon_;
+  QIcon icon;
+  if (!tank_dir_.empty()) {
+    const QDir tanks(QString::fromStdString(tank_dir_));
+    // Beside the built tanks: ../icons/reefwick-N.png; installed:
+    // ../../icons/hicolor/NxN/apps/reefwick.png.
+    for (const int n : {16, 32, 48, 64, 128, 256}) {
+      const QString built = tanks.filePath(QStringLiteral("../icons/reefwick-%1.png").arg(n));
+      const QString installed = tanks.filePath(QStringLiteral("../../icons/hicolor/%1x%1/apps/reefwick.png").arg(n));
+      if (QFileInfo::exists(built)) {
+        icon.addFile(built, QSize(n, n));
+      } else if (QFileInfo::exists(installed)) {
+        icon.addFile(installed, QSize(n, n));
+      }
+    }
+  }
+  if (icon.isNull()) icon = QIcon::fromTheme(QStringLiteral("reefwick"));
+  icon_ = icon;
+  return icon;
+}
+
 QWidget* QtDialogs::OwnerWidget(const platform::WindowParent& owner) const {
   if (owner.window != nullptr) return windows_.Of(*owner.window);
   if (owner.native != 0) return QWidget::find(static_cast<WId>(owner.native));
@@ -760,7 +820,12 @@ std::optional<std::string> QtDialogs::ChooseOpenFile(platform::WindowParent owne
                                                      const platform::OpenFileOptions& options) {
   if (qApp == nullptr) return std::nullopt;
   QFileDialog dialog(nullptr, QString::fromStdString(options.title));
+  // Qt's own dialog speaks the installed Japanese translation; a desktop
+  // portal's would follow the desktop's language instead.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  // Names match in any letter case, as every look-up of the system does.
+  dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
   dialog.setFileMode(options.file_must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   QStringList filters;
   for (const platform::FileFilter& f : options.filters) filters << NameFilterFor(f);

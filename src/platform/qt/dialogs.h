@@ -28,6 +28,11 @@
 //    background, or Alt+Space); choosing one is OnSysCommand(command).
 // Child windows the system makes inside a dialog (AsParent) are children
 // of the dialog's client area; they are destroyed when the dialog goes.
+// What the system paints (FillRect) is kept as a list of solid rectangles
+// drawn under the controls at every repaint; OnPaint is called when the
+// dialog is shown.
+// File chooser: the desktop's own (non-native) Qt dialog in Japanese, its
+// patterns matching names in any letter case.
 #pragma once
 
 #include <map>
@@ -37,7 +42,9 @@
 #include <vector>
 
 #include <QDialog>
+#include <QColor>
 #include <QFont>
+#include <QIcon>
 
 #include "platform/dialog.h"
 #include "platform/fonts.h"
@@ -72,7 +79,10 @@ class QtDialog final : public QDialog, public platform::Dialog {
   void BringToFront() override;
   void SetTitle(const std::string& title) override;
   platform::Rect MapDialogRect(const platform::Rect& dlu) const override;
+  platform::Rect ItemRect(int id) const override;
   platform::WindowParent AsParent() override;
+  void FillRect(const platform::Rect& r, gfx::Pixel color) override;
+  void SetProgramIcon() override;
 
   // ---- what tests and the host look at
   const platform::DialogTemplate& tpl() const { return tpl_; }
@@ -101,6 +111,8 @@ class QtDialog final : public QDialog, public platform::Dialog {
   void timerEvent(QTimerEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   struct Control {
@@ -130,6 +142,11 @@ class QtDialog final : public QDialog, public platform::Dialog {
   int result_ = platform::kIdCancel;
   std::map<int, int> timer_of_id_, id_of_timer_;
   std::vector<std::pair<int, std::string>> system_menu_;
+  struct Fill {
+    QRect rect;
+    QColor color;
+  };
+  std::vector<Fill> fills_;  // oldest first
 };
 
 class QtDialogs final : public platform::Dialogs {
@@ -148,15 +165,23 @@ class QtDialogs final : public platform::Dialogs {
   // The widget standing for an owner (nullptr for none or a foreign one).
   QWidget* OwnerWidget(const platform::WindowParent& owner) const;
   QtWindowSystem& windows() { return windows_; }
+  // The program's icon (found beside the installed or built tanks, else in
+  // the icon theme); null when there is none.
+  QIcon ProgramIcon();
+  // Where the bundled tanks are; the icons are found from there.
+  void SetTankDirectory(std::string dir) { tank_dir_ = std::move(dir); }
 
  private:
   QtWindowSystem& windows_;
   platform::FontLocator& fonts_;
   std::map<std::string, QString> families_;  // face -> installed family
   std::vector<QtDialog*> running_;
+  std::string tank_dir_;
+  std::optional<QIcon> icon_;
 };
 
-// The Qt name filter of a file filter: "Reefwick Data File (*.rwd)".
+// The Qt name filter of a file filter: "Reefwick Data File (*.rwd)";
+// several patterns "MIDI File (*.rmi *.mid)".
 QString NameFilterFor(const platform::FileFilter& filter);
 
 }  // namespace rw::qt

@@ -53,6 +53,7 @@ QtHost::QtHost(int argc, char** argv)
 
   windows_ = std::make_unique<QtWindowSystem>();
   dialogs_ = std::make_unique<QtDialogs>(*windows_, fonts_);
+  dialogs_->SetTankDirectory(files_.TankDirectory());
   menus_ = std::make_unique<QtMenus>(*windows_);
   // Menus and message boxes in the desktop's Japanese UI face.
   QApplication::setFont(dialogs_->FontFor("MS UI Gothic", 9));
