@@ -101,8 +101,9 @@ class ScriptedEvents : public platform::DialogEvents {
   }
   void OnSysCommand(Dialog&, int command) override { log_.push_back("syscommand " + std::to_string(command)); }
   std::function<void(Dialog&)> on_paint;
+  int paints = 0;
   void OnPaint(Dialog& d) override {
-    log_.push_back("paint");
+    ++paints;
     if (on_paint) on_paint(d);
   }
   void OnOK(Dialog& d) override {
@@ -508,7 +509,7 @@ TEST_F(QtDialogTest, WhatTheSystemPaintsStaysUnderTheControlsAndIsShownAtOnce) {
                                        Ctl(1040, ControlKind::ChildArea, "", 7, 7, 44, 49)});
   events.on_paint = [](Dialog& d) { d.FillRect(d.ItemRect(1040), 0x00ff0000); };
   events.script = [&](qt::QtDialog& q) {
-    EXPECT_EQ(Matching(log, "paint").size(), 1u);
+    EXPECT_EQ(events.paints, 1);
     const platform::Rect r = q.ItemRect(1040);
     EXPECT_EQ(QRect(r.x, r.y, r.w, r.h), q.Item(1040)->geometry());
     EXPECT_EQ(r, q.MapDialogRect({7, 7, 44, 49}));
