@@ -107,7 +107,9 @@ class CSaverApp {
 // host or a saver daemon's window): no music, no input handling, accessory
 // overlap repairs off. It follows the parent's size (a new tank window for
 // a new size) and ends the host's loop when the parent goes away. false
-// when the parent does not exist or the window cannot be made.
-bool OpenHostedTank(platform::Host& host, AquaProgram& program, platform::NativeId parent);
+// when the parent does not exist or the window cannot be made. daemon: the
+// window is a saver daemon's (the tank fills it and never pauses, see
+// CAquaWnd::m_bDaemonHosted), not a display-settings preview.
+bool OpenHostedTank(platform::Host& host, AquaProgram& program, platform::NativeId parent, bool daemon);
 
 }  // namespace rw

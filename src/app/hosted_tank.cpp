@@ -13,8 +13,11 @@ constexpr int kTimerFollowParent = 0x4650;
 
 class HostedTankWnd final : public CAquaWnd {
  public:
-  HostedTankWnd(platform::Host& host, AquaProgram& program, platform::NativeId parent, platform::Size size)
-      : CAquaWnd(host, /*bAutoDelete=*/true, &program), m_parent(parent), m_size(size) {}
+  HostedTankWnd(platform::Host& host, AquaProgram& program, platform::NativeId parent, platform::Size size,
+                 bool daemon)
+      : CAquaWnd(host, /*bAutoDelete=*/true, &program), m_parent(parent), m_size(size) {
+    m_bDaemonHosted = daemon;
+  }
 
   // true when the window is up; the object then belongs to its window.
   bool Open() {
@@ -48,7 +51,7 @@ class HostedTankWnd final : public CAquaWnd {
     }
     if (now == m_size || now.w <= 0 || now.h <= 0) return;
     m_size = now;  // asked once per size, even when the new tank fails
-    auto next = std::make_unique<HostedTankWnd>(host(), program(), m_parent, now);
+    auto next = std::make_unique<HostedTankWnd>(host(), program(), m_parent, now, m_bDaemonHosted);
     if (!next->Open()) return;  // the old tank stays
     next.release();             // owned by its window now
     m_bReplaced = true;
@@ -69,10 +72,10 @@ class HostedTankWnd final : public CAquaWnd {
 
 }  // namespace
 
-bool OpenHostedTank(platform::Host& host, AquaProgram& program, platform::NativeId parent) {
+bool OpenHostedTank(platform::Host& host, AquaProgram& program, platform::NativeId parent, bool daemon) {
   platform::Size size;
   if (parent == 0 || !host.windows().NativeWindowSize(parent, size) || size.w <= 0 || size.h <= 0) return false;
-  auto wnd = std::make_unique<HostedTankWnd>(host, program, parent, size);
+  auto wnd = std::make_unique<HostedTankWnd>(host, program, parent, size, daemon);
   if (!wnd->Open()) return false;
   wnd.release();  // deletes itself with its window
   return true;

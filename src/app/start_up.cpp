@@ -166,7 +166,7 @@ bool CSaverApp::RunPreview(const std::vector<std::string>& args) {
   if (!ParseWindowId(text, false, parent)) {
     return End(1, "preview: " + Quoted(text) + " is no window id (a decimal number is needed)");
   }
-  if (!OpenHostedTank(m_host, m_program, parent)) {
+  if (!OpenHostedTank(m_host, m_program, parent, /*daemon=*/false)) {
     return End(1, "preview: there is no window " + std::to_string(parent) + " to show the tank in");
   }
   return true;
@@ -176,7 +176,7 @@ bool CSaverApp::RunEmbedded(const EmbedRequest& req) {
   if (!req.ok) return End(1, req.error);
   const platform::NativeId parent = req.root ? m_nRootWindow : req.window;
   if (parent == 0) return End(1, "there is no root window to show the tank in");
-  if (!OpenHostedTank(m_host, m_program, parent)) {
+  if (!OpenHostedTank(m_host, m_program, parent, /*daemon=*/true)) {
     return End(1, "there is no window " + std::to_string(parent) + " to show the tank in");
   }
   return true;

@@ -103,7 +103,10 @@ bool CAquaWnd::Create(const platform::WindowSpec& ws) {
   // of a 640 x 480 tank.
   const platform::Size screen = m_host.windows().ScreenSize();
   bool whole = ws.rect == gfx::Rect{0, 0, screen.w, screen.h};
-  for (const gfx::Rect& monitor : m_host.windows().Monitors()) whole = whole || ws.rect == monitor;
+  for (const gfx::Rect& monitor : m_host.windows().Monitors()) {
+    // A daemon's window lies in its own coordinates: its size tells.
+    whole = whole || ws.rect == monitor || (m_bDaemonHosted && w == monitor.w && h == monitor.h);
+  }
   if (whole) {
     m_dScale = 1.0;
   } else {
@@ -129,7 +132,7 @@ bool CAquaWnd::Create(const platform::WindowSpec& ws) {
   // 9.
   platform::WindowSpec made = ws;
   made.title.clear();
-  if (m_dScale != 1.0) {
+  if (m_dScale != 1.0 && !m_bDaemonHosted) {
     made.rect.w = static_cast<int>(m_dScale * 640);
     made.rect.h = static_cast<int>(m_dScale * 480);
   }

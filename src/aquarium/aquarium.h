@@ -221,6 +221,11 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   std::unique_ptr<CDIB> m_pFoodImage;
 
   double m_dScale = 1.0;
+  // A window a saver daemon (or a locker) gave the tank, set before Create:
+  // the tank fills it whatever its shape, is drawn at full scale when it is
+  // as large as a monitor, and never stands still for want of an active
+  // window (that pause is for a display-settings preview only).
+  bool m_bDaemonHosted = false;
   // The background surface holds the still tank, (w + 1) x (h + 1); the
   // screen as the window found it is kept beside it in m_pScreenDC (the
   // same size), so nothing drawn into the still tank can reach it.

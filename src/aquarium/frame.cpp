@@ -49,7 +49,7 @@ TankView CAquaWnd::MakeTankView() {
 
 void CAquaWnd::OnTimer(platform::Window& w, int id) {
   // A preview behind an inactive host does not advance at all.
-  if (m_dScale != 1.0 && m_host.windows().ProgramHasNoActiveWindow()) return;
+  if (m_dScale != 1.0 && !m_bDaemonHosted && m_host.windows().ProgramHasNoActiveWindow()) return;
   const std::uint32_t t0 = m_host.clock().TickMs();
   if (id == kTimerFrame) {
     FrameStep(w, t0);

@@ -32,8 +32,8 @@ class Random {
   std::uint32_t m_nState = 1;
 };
 
-// Seeds with the current time (UnixSeconds cut to 32 bits), as every tank
-// window does at construction.
+// Seeds with the current time (UnixSeconds cut to 32 bits) plus the
+// clock's SeedSpread, as every tank window does at construction.
 void SeedRandom(Random& rnd, const platform::Clock& clock);
 inline int RandBelow(Random& rnd, int n) { return rnd.RandBelow(n); }
 

@@ -17,8 +17,9 @@ int Random::RandBelow(int n) {
 }
 
 void SeedRandom(Random& rnd, const platform::Clock& clock) {
-  // The seed is the time in seconds cut to the generator's 32 bits.
-  rnd.Seed(static_cast<std::uint32_t>(clock.UnixSeconds()));
+  // The seed is the time in seconds cut to the generator's 32 bits, moved
+  // by the host's spread so that tanks started together differ.
+  rnd.Seed(static_cast<std::uint32_t>(clock.UnixSeconds()) + clock.SeedSpread());
 }
 
 }  // namespace rw

@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
 
   // Any other mode ends at once, without touching the desktop.
   if (!rw::ReadEmbedOptions(args, embed_window).asked && rw::ChooseMode(args) == rw::StartMode::None) return 0;
-  if (!rw::qt::QtHost::DesktopAvailable()) {
-    std::fprintf(stderr, "reefwick: no display to run on (DISPLAY is not set)\n");
+  if (std::string why; !rw::qt::QtHost::DesktopAvailable(&why)) {
+    std::fprintf(stderr, "reefwick: %s\n", why.c_str());
     return 1;
   }
 

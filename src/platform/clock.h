@@ -22,6 +22,10 @@ class Clock {
   // Wall-clock seconds since 1970 (seeds the random generator).
   virtual std::int64_t UnixSeconds() const = 0;
   virtual LocalTime Now() const = 0;
+  // Bits that tell apart tanks seeded in the same second, in this process
+  // and in others (the savers of several monitors start together); a
+  // different value at every call. 0 where runs must replay (virtual clocks).
+  virtual std::uint32_t SeedSpread() const { return 0; }
 };
 
 }  // namespace rw::platform

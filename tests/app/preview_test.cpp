@@ -186,4 +186,46 @@ TEST_F(HostedTankTest, SaverDaemonWindowsByOptionVariableOrRoot) {
   }
 }
 
+TEST_F(HostedTankTest, DaemonWindowsAreFilledWhateverTheirShapeAndNeverPause) {
+  // Two monitors of different sizes; the second monitor's saver window
+  // lies at (0, 0) in its own coordinates.
+  host.windows().SetMonitors({{0, 0, 1280, 1024}, {1280, 0, 1920, 1080}});
+  host.windows().SetScreenSize({1280, 1024});
+  // Nothing of ours is active: a settings page elsewhere has the keyboard.
+  host.windows().SetProgramHasNoActiveWindow(true);
+  struct Case {
+    std::vector<std::string> args;
+    pf::Size host, window;
+    bool full_scale, swims;
+  };
+  const Case cases[] = {
+      {{"-window-id", "20480"}, {1920, 1080}, {1920, 1080}, true, true},  // the second monitor
+      {{"-window-id", "20480"}, {1024, 576}, {1024, 576}, false, true},   // a 16:9 settings preview
+      {{"-window-id", "20480"}, {300, 600}, {300, 600}, false, true},     // a tall one
+      {{"/p", "20480"}, {1024, 576}, {769, 577}, false, false},          // the display-settings preview
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + std::to_string(c.host.w) + "x" + std::to_string(c.host.h));
+    ASSERT_TRUE(host.AddForeignWindow(kHost, c.host));
+    ASSERT_TRUE(Run(c.args)) << app.notice();
+    ASSERT_EQ(Tanks().size(), 1u);
+    hl::HeadlessWindow* tank = Tanks()[0];
+    EXPECT_EQ(tank->canvas().width(), c.window.w);
+    EXPECT_EQ(tank->canvas().height(), c.window.h);
+    // A full-scale tank hides the pointer, a scaled one leaves it.
+    EXPECT_EQ(tank->cursor_visible(), !c.full_scale);
+    host.Advance(500);
+    const rw::gfx::Surface before = tank->presented();
+    host.Advance(1000);
+    const rw::gfx::Surface& after = tank->presented();
+    bool moved = false;
+    for (int y = 0; y < after.height() && !moved; ++y) {
+      for (int x = 0; x < after.width() && !moved; ++x) moved = after.row(y)[x] != before.row(y)[x];
+    }
+    EXPECT_EQ(moved, c.swims);
+    ASSERT_TRUE(host.windows().RemoveForeignWindow(kHost));
+    host.RunUntilIdle();
+  }
+}
+
 }  // namespace

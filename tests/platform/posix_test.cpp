@@ -95,5 +95,11 @@ TEST(SystemClock, TicksGoForwardAndLocalTimeIsNow) {
   EXPECT_GT(clock.UnixSeconds(), 1700000000);
 }
 
+TEST(SystemClock, TanksSeededInOneSecondGetDifferentSeeds) {
+  // One saver window per monitor, all made in the same second.
+  posix::SystemClock clock;
+  EXPECT_NE(clock.SeedSpread(), clock.SeedSpread());
+}
+
 }  // namespace
 }  // namespace rw

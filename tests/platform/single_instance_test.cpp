@@ -60,6 +60,16 @@ TEST_F(SingleInstanceTest, TheFirstClaimHoldsAndASignalReachesItThroughPoll) {
   EXPECT_TRUE(second.Claim("saver", [] {}));
 }
 
+TEST_F(SingleInstanceTest, ScopesKeepOneUsersDisplaysApart) {
+  // A saver on one display must not stop a saver on another.
+  PosixSingleInstance on0(dir, ":0"), on1(dir, ":1"), again0(dir, ":0");
+  ASSERT_TRUE(on0.Claim("saver", [] {}));
+  EXPECT_TRUE(on1.Claim("saver", [] {}));
+  EXPECT_FALSE(again0.Claim("saver", [] {}));
+  EXPECT_TRUE(again0.Signal("saver"));
+  EXPECT_NE(on0.AddressFor("saver"), on1.AddressFor("saver"));
+}
+
 TEST_F(SingleInstanceTest, ASocketLeftByADeadHolderIsReplaced) {
   PosixSingleInstance inst(dir);
   const std::string path = inst.AddressFor("saver");

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "qt_fixture.h"
+#include "platform/qt/x11_display.h"
 
 namespace rw::test {
 namespace {
@@ -147,6 +148,31 @@ TEST_F(QtServicesTest, WithoutAudioEverySoundCallFailsQuietly) {
   EXPECT_FALSE(sound.MidiPlay("/tmp/a.mid", owner));
   EXPECT_EQ(sound.MidiMode("/tmp/a.mid"), "");
   EXPECT_FALSE(sound.MidiClose("/tmp/a.mid"));
+}
+
+}  // namespace
+}  // namespace rw::test
+
+namespace rw::test {
+namespace {
+
+TEST(DisplayKeyTest, NamesOfOneServerMeetUnderOneKey) {
+  struct Case {
+    const char* display;
+    const char* key;
+  } cases[] = {
+      {":0", ":0"},           {":0.1", ":0"},          {"unix:0", ":0"},
+      {":1", ":1"},           {"host:10.0", "host:10"}, {"::1:3.0", "::1:3"},
+      {"/tmp/launch-x/org.x:0", ":0"}, {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(qt::DisplayKey(c.display), c.key) << c.display;
+}
+
+TEST(DisplayReachableTest, ADisplayWithNoServerIsToldInOneLine) {
+  std::string why;
+  EXPECT_FALSE(qt::X11DisplayReachable(":4711", why));
+  EXPECT_NE(why.find(":4711"), std::string::npos);
+  EXPECT_EQ(why.find('\n'), std::string::npos);
 }
 
 }  // namespace

@@ -94,7 +94,8 @@ bool SameUser(int conn) {
 
 }  // namespace
 
-PosixSingleInstance::PosixSingleInstance(std::string socket_dir) : dir_(std::move(socket_dir)) {
+PosixSingleInstance::PosixSingleInstance(std::string socket_dir, std::string scope)
+    : dir_(std::move(socket_dir)), scope_(std::move(scope)) {
   if (dir_.empty()) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && runtime[0] == '/' && IsDirectory(runtime)) dir_ = runtime;
@@ -112,7 +113,7 @@ PosixSingleInstance::~PosixSingleInstance() {
 }
 
 std::string PosixSingleInstance::AddressFor(std::string_view name) const {
-  const Address a = MakeAddress(dir_, name);
+  const Address a = MakeAddress(dir_, scope_.empty() ? std::string(name) : scope_ + "-" + std::string(name));
   if (!a.path.empty()) return a.path;
   std::string out(1, '@');
   out.append(a.sun.sun_path + 1, a.len - offsetof(sockaddr_un, sun_path) - 1);
@@ -125,7 +126,7 @@ bool PosixSingleInstance::Claim(std::string_view name, std::function<void()> on_
     it->second.on_signal = std::move(on_signal);
     return true;
   }
-  const Address a = MakeAddress(dir_, name);
+  const Address a = MakeAddress(dir_, scope_.empty() ? std::string(name) : scope_ + "-" + std::string(name));
   const int s = NewSocket();
   if (s < 0) return false;
   int rc = bind(s, reinterpret_cast<const sockaddr*>(&a.sun), a.len);
@@ -154,7 +155,7 @@ bool PosixSingleInstance::Claim(std::string_view name, std::function<void()> on_
 }
 
 bool PosixSingleInstance::Signal(std::string_view name) {
-  const Address a = MakeAddress(dir_, name);
+  const Address a = MakeAddress(dir_, scope_.empty() ? std::string(name) : scope_ + "-" + std::string(name));
   const int s = NewSocket();
   if (s < 0) return false;
   const int rc = connect(s, reinterpret_cast<const sockaddr*>(&a.sun), a.len);

@@ -22,8 +22,10 @@ namespace rw::posix {
 // calls Poll on its own thread when it becomes readable.
 class PosixSingleInstance final : public platform::SingleInstance {
  public:
-  // socket_dir "" chooses $XDG_RUNTIME_DIR when it is a folder.
-  explicit PosixSingleInstance(std::string socket_dir = {});
+  // socket_dir "" chooses $XDG_RUNTIME_DIR when it is a folder. scope
+  // (when not "") keeps the names of one user apart further, e.g. by
+  // display: "reefwick-<uid>-<scope>-<name>.sock".
+  explicit PosixSingleInstance(std::string socket_dir = {}, std::string scope = {});
   ~PosixSingleInstance() override;
   PosixSingleInstance(const PosixSingleInstance&) = delete;
   PosixSingleInstance& operator=(const PosixSingleInstance&) = delete;
@@ -58,6 +60,7 @@ class PosixSingleInstance final : public platform::SingleInstance {
   void Unwatch(int fd);
 
   std::string dir_;  // "" = abstract namespace
+  std::string scope_;
   int epoll_fd_ = -1;
   std::map<std::string, Held> held_;
   // Accepted connections whose byte has not arrived yet: only a connection

@@ -1,5 +1,7 @@
 #include "platform/posix/system_clock.h"
 
+#include <unistd.h>
+
 #include <ctime>
 
 namespace rw::posix {
@@ -12,6 +14,13 @@ std::uint32_t SystemClock::TickMs() const {
 }
 
 std::int64_t SystemClock::UnixSeconds() const { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+std::uint32_t SystemClock::SeedSpread() const {
+  const auto pid = static_cast<std::uint32_t>(getpid());
+  const std::uint32_t n = seeds_.fetch_add(1, std::memory_order_relaxed);
+  // Odd multipliers keep every pid and every count apart.
+  return pid * 0x9E3779B1u + n * 0x85EBCA77u;
+}
 
 platform::LocalTime SystemClock::Now() const {
   const std::time_t now = std::time(nullptr);

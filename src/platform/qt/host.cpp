@@ -8,6 +8,9 @@
 #include <QSocketNotifier>
 #include <QTranslator>
 
+#include "platform/qt/app_icon.h"
+#include "platform/qt/x11_display.h"
+
 namespace rw::qt {
 
 namespace {
@@ -19,11 +22,36 @@ bool EnvSet(const char* name) {
 
 }  // namespace
 
-bool QtHost::DesktopAvailable() { return EnvSet("QT_QPA_PLATFORM") || EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY"); }
+bool QtHost::DesktopAvailable(std::string* why) {
+  std::string reason;
+  bool ok = true;
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (EnvSet("QT_QPA_PLATFORM") && std::strcmp(platform, "xcb") != 0) {
+    ok = true;  // another Qt platform (offscreen in tests) answers for itself
+  } else if (EnvSet("DISPLAY")) {
+    ok = X11DisplayReachable(std::getenv("DISPLAY"), reason);
+  } else if (EnvSet("QT_QPA_PLATFORM")) {
+    ok = false;
+    reason = "no X display to run on (DISPLAY is not set)";
+  } else {
+    ok = EnvSet("WAYLAND_DISPLAY");
+    if (!ok) reason = "no display to run on (DISPLAY is not set)";
+  }
+  if (!ok && why != nullptr) *why = reason;
+  return ok;
+}
+
+std::string QtHost::RendezvousScope() {
+  // One saver per user and display: a saver on another X server of the
+  // same user is no reason not to start.
+  const char* display = std::getenv("DISPLAY");
+  return display != nullptr ? DisplayKey(display) : std::string();
+}
 
 QtHost::QtHost(int argc, char** argv)
     : files_(posix::DefaultTankDirectory(argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "")),
-      file_store_(posix::FileSettingsStore::DefaultPath()) {
+      file_store_(posix::FileSettingsStore::DefaultPath()),
+      instance_(std::string(), RendezvousScope()) {
   for (int i = 0; i < argc && argv != nullptr; ++i) args_.emplace_back(argv[i] != nullptr ? argv[i] : "");
   if (args_.empty()) args_.emplace_back("reefwick");
   bool platform_named = EnvSet("QT_QPA_PLATFORM");
@@ -43,6 +71,8 @@ QtHost::QtHost(int argc, char** argv)
   }
   // The system decides when the program ends (its loop's Quit).
   QApplication::setQuitOnLastWindowClosed(false);
+  // Every top-level window (tank, dialogs, message boxes) carries it.
+  if (const QIcon icon = FindAppIcon(files_.TankDirectory()); !icon.isNull()) QApplication::setWindowIcon(icon);
 
   // The desktop's own texts (stock buttons "キャンセル", "はい", "いいえ" ...)
   // are Japanese, whatever the locale, as the system's own texts are.

@@ -63,9 +63,12 @@ class QtHost final : public platform::Host {
   // Whether the Japanese texts of Qt's own buttons were found and installed.
   bool japanese_buttons() const { return translated_; }
 
-  // A display (or a Qt platform named in QT_QPA_PLATFORM) to open: without
-  // one, making a QtHost would end the process inside Qt.
-  static bool DesktopAvailable();
+  // A display (or a Qt platform named in QT_QPA_PLATFORM) that can be
+  // opened: without one, making a QtHost would end the process inside Qt.
+  // why (when given) tells the user what is missing.
+  static bool DesktopAvailable(std::string* why = nullptr);
+  // What the single-instance names are kept apart by: the display.
+  static std::string RendezvousScope();
 
  private:
   std::vector<std::string> args_;
