@@ -69,6 +69,8 @@ QtHost::QtHost(int argc, char** argv)
     owned_app_ = std::make_unique<QApplication>(argc_, argv_.data());
     app_ = owned_app_.get();
   }
+  // Qt's own connection holds the server now.
+  ReleaseReachableDisplay();
   // The system decides when the program ends (its loop's Quit).
   QApplication::setQuitOnLastWindowClosed(false);
   // Every top-level window (tank, dialogs, message boxes) carries it.

@@ -4,6 +4,23 @@
 
 namespace rw::qt {
 
+namespace {
+
+// The connection that answered, kept until Qt has its own: a server whose
+// last client leaves resets itself, and a connection made meanwhile fails.
+struct HeldDisplay {
+  Display* display = nullptr;
+  ~HeldDisplay() {
+    if (display != nullptr) XCloseDisplay(display);
+  }
+};
+HeldDisplay& Held() {
+  static HeldDisplay held;
+  return held;
+}
+
+}  // namespace
+
 bool X11DisplayReachable(const char* display, std::string& why) {
   const std::string name = display != nullptr ? display : "";
   Display* d = XOpenDisplay(display);
@@ -11,8 +28,14 @@ bool X11DisplayReachable(const char* display, std::string& why) {
     why = "cannot open the X display \"" + name + "\"";
     return false;
   }
-  XCloseDisplay(d);
+  ReleaseReachableDisplay();
+  Held().display = d;
   return true;
+}
+
+void ReleaseReachableDisplay() {
+  if (Held().display != nullptr) XCloseDisplay(Held().display);
+  Held().display = nullptr;
 }
 
 std::string DisplayKey(std::string_view display) {

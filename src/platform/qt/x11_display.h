@@ -9,7 +9,10 @@ namespace rw::qt {
 
 // true when the display (DISPLAY when null) can be opened; otherwise false,
 // and why says so in one line.
+// The connection that answered stays open until ReleaseReachableDisplay
+// (a server left without clients resets, and Qt's connection would race it).
 bool X11DisplayReachable(const char* display, std::string& why);
+void ReleaseReachableDisplay();
 
 // The key under which a display's programs meet: the host and the display
 // number, without the screen number ("unix:0.1" and ":0" are one key).
