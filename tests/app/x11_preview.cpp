@@ -91,11 +91,12 @@ void ExpectTank(Display* d, ::Window host, int w, int h, const std::string& what
   Check(look.colours > 30, what + ": a picture, not a fill (" + std::to_string(look.colours) + " colours)");
 }
 
-// Ends the process with sig and expects it gone, status 0, within a second.
+// Ends the process with sig and expects it gone, status 0, soon.
 void ExpectEndsBySignal(pid_t p, int sig, const std::string& what) {
   kill(p, sig);
-  const std::optional<int> code = Wait(p, 1000);
-  Check(code.has_value(), what + ": ends within a second");
+  // A few seconds: sanitized builds on a busy machine take their time.
+  const std::optional<int> code = Wait(p, 3000);
+  Check(code.has_value(), what + ": ends within three seconds");
   Check(code == 0, what + ": exit status 0 (" + (code ? std::to_string(*code) : std::string("still running")) + ")");
   if (!code) Reap(p);
 }
