@@ -149,8 +149,8 @@ int main(int argc, char** argv) {
     XResizeWindow(d, host, 400, 300);
     XSync(d, False);
     Check(Until([&] { return ChildOfSize(d, host, 400, 300); }, 10000), "/p: the tank follows the host's new size");
-    Sleep(300);
-    Check(Children(d, host).size() == 1, "/p: one tank after the resize");
+    // The old tank goes once the new one stands (a sanitized build takes its time).
+    Check(Until([&] { return Children(d, host).size() == 1; }, 3000), "/p: one tank after the resize");
     XDestroyWindow(d, host);
     XSync(d, False);
     const std::optional<int> code = Wait(p, 5000);
