@@ -254,6 +254,36 @@ void CAquaWnd::MoveFrontGlassFishBack() {
   }
 }
 
+bool CAquaWnd::LoadDataFile() {
+  // Reports name files as they were given, or as found on disk.
+  const std::string given = m_strDataFile;
+  m_strDataFile = ToUpperAscii(m_strDataFile);
+  std::string listName;
+  if (Contains(m_strDataFile, kRandomListMark)) {
+    listName = m_strDataFile;
+    std::string picked = PickRandomDataFile(listName, m_random, m_host.codec(), m_pDiagnostics);
+    if (picked.empty()) return false;
+    m_strDataFile = std::move(picked);
+  } else {
+    DataChangeTime = 0;
+    if (m_pWindow != nullptr) m_pWindow->KillTimer(kTimerDataChange);
+  }
+  // A picked file that then fails to load also gives the list name back,
+  // so the next load picks again.
+  struct Restore {
+    std::string& target;
+    const std::string& name;
+    ~Restore() {
+      if (!name.empty()) target = name;
+    }
+  } restore{m_strDataFile, listName};
+
+  m_ptLastMouse = {-1, -1};
+  std::string shown = ResolvePath(m_strDataFile);
+  if (shown.empty()) shown = listName.empty() ? given : m_strDataFile;
+  return ReadDataFile(*this, m_strDataFile, shown, *this, ClientSize(), m_dScale, m_host.codec(), m_pDiagnostics);
+}
+
 bool CAquaWnd::LoadScene() {
   // 1, 2.
   ReleaseScene();

@@ -90,7 +90,7 @@ struct FrameWork {
   std::array<bool, kMaxAccessories> bAccChanged{};  // swayed this frame
 };
 
-class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmOwner {
+class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmOwner, public DataFileScene {
  public:
   // Reads every setting from the host's store and seeds the tank's own
   // random generator from the host clock. No window yet, an empty scene.
@@ -206,7 +206,7 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   platform::Window* window() const { return m_pWindow; }
   Random& random() { return m_random; }
 
-  // ---- the model -------------------------------------------------------
+  // ---- the model (with the data file's fields, DataFileScene) ----------
   bool m_bAutoDelete = false;
   platform::Point m_ptLastMouse{-1, -1};
   std::int32_t m_nSwimWidth = 0;
@@ -214,9 +214,6 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   std::int32_t m_bLightOn = 1;
 
   std::array<std::unique_ptr<CFish>, kMaxFish> m_pFish;
-  std::array<std::unique_ptr<CAccessory>, kMaxAccessories> m_pAccessory;
-  std::array<std::unique_ptr<CDIB>, kMaxAccImages> m_pAccImage;
-  std::array<std::unique_ptr<CDIB>, kMaxAccImages> m_pAccMask;
   std::unique_ptr<CDIB> m_pBubbleImage;
   std::unique_ptr<CDIB> m_pFoodImage;
 
@@ -240,25 +237,11 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   std::array<std::int8_t, kMaxBubbles> m_nBubbleSizePrev{};
   std::int32_t m_nBubbleX0 = 0;
 
-  std::int8_t m_nBackMode = 0;
   std::int32_t m_bFeeding = 0;
-  std::int32_t m_nAerationPos = 0;
   std::int8_t m_nCursorShown = 1;
-  std::int8_t m_nFishCount = 0;
 
   std::array<std::unique_ptr<CFoodPellet>, kMaxFoodPellets> m_pFood;
   std::array<std::unique_ptr<CFishKind>, kMaxFishKinds> m_pFishKind;
-  std::array<std::int8_t, kMaxFishKinds> m_nKindFish{};
-  std::array<std::int8_t, kMaxFishKinds> m_nKindFrames{};
-  std::array<std::string, kMaxFishKinds> m_strKindPath;
-
-  std::string m_strDataDir;
-  std::string m_strBottomBase;
-  std::string m_strBubbleImage;
-  std::string m_strTankSound;
-  std::string m_strFoodImage;
-  std::string m_strBackColor;
-  std::string m_strBackImage;
 
   // The window's music player; it picks at random with the tank's generator.
   CBgmPlayer m_BgmPlayer;
@@ -310,9 +293,6 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   bool m_bFigureFontTried = false;
 
   TankDiagnostics* m_pDiagnostics = nullptr;
-  // Where the data file named what (diagnostics only).
-  std::string m_strDiagFile;
-  std::array<int, kMaxFishKinds> m_nKindLine{};
 };
 
 }  // namespace rw

@@ -54,8 +54,8 @@ void CAquaWnd::PrepareBubbleCells() {
 void CAquaWnd::ScatterBubbles(int n) {
   if (!BubblesActive()) return;
   switch (m_nAerationPos) {
-    case 1: m_nBubbleX0 = (m_nSwimWidth * 7) / 16; break;
-    case 2: m_nBubbleX0 = (m_nSwimWidth * 7) / 8 - 12; break;
+    case kAerationCenter: m_nBubbleX0 = (m_nSwimWidth * 7) / 16; break;
+    case kAerationRight: m_nBubbleX0 = (m_nSwimWidth * 7) / 8 - 12; break;
     default: m_nBubbleX0 = 0; break;
   }
   n = std::clamp(n, 0, kMaxBubbles);

@@ -50,6 +50,10 @@ std::string LoadResString(int id);
 std::string ToUpperAscii(std::string_view s);
 std::string ToLowerAscii(std::string_view s);
 bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b);
+// Whether part stands anywhere in text (bytes compared as they are).
+inline bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
 // White space here is what the C runtime's isspace accepts in the "C" locale:
 // space, \t, \n, \v, \f, \r.
 bool IsSpaceAscii(char c);

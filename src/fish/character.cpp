@@ -22,10 +22,6 @@ constexpr std::string_view kFrontGlass = "前面ガラスにへばりつき";
 constexpr std::string_view kUpRange = "上に動く範囲=";
 constexpr std::string_view kUpDown = "上下";
 
-bool Contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
-
 std::int32_t Number(std::string_view text) {
   return static_cast<std::int32_t>(ParseLong(text));
 }

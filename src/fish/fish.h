@@ -58,6 +58,18 @@ struct TankRect {
 // kinds at the limit still fit in memory.
 constexpr std::int64_t kMaxSheetPixels = std::int64_t{1} << 24;
 
+// Layers, back to front: accessories stand on the even ones, fish swim on
+// the odd ones.
+enum : int {
+  kLayerAccBack = 0,
+  kLayerFishBack = 1,
+  kLayerAccMiddle = 2,
+  kLayerFishMiddle = 3,
+  kLayerAccFront = 4,
+  kLayerFishFront = 5,
+};
+inline constexpr int kLayerCount = 6;
+
 // Direction bits of CFish::m_nDir.
 enum : std::uint8_t {
   kDirLeft = 1,

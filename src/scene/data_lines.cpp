@@ -10,10 +10,6 @@ namespace rw {
 
 namespace {
 
-bool Contains(std::string_view s, std::string_view what) {
-  return s.find(what) != std::string_view::npos;
-}
-
 // Comma-separated fields (the last one runs to the end of the line).
 std::vector<std::string_view> SplitFields(std::string_view line) {
   std::vector<std::string_view> out;
@@ -53,8 +49,8 @@ int AerationOption(std::string_view line, int current) {
   constexpr std::string_view kKey = "POSOFAIRATION";
   const std::string_view rest = line.substr(std::min(line.size(), kKey.size()));
   int pos = current;
-  if (Contains(rest, "RIGHT") || Contains(rest, "右")) pos = 2;
-  if (Contains(rest, "CENTER") || Contains(rest, "中央")) pos = 1;
+  if (Contains(rest, "RIGHT") || Contains(rest, "右")) pos = kAerationRight;
+  if (Contains(rest, "CENTER") || Contains(rest, "中央")) pos = kAerationCenter;
   return pos;
 }
 
@@ -142,9 +138,9 @@ ObjectLine ParseObjectLine(std::string_view line) {
   const std::string_view layer = TrimLeft(f[1]);
   out.layerWord = std::string(layer);
   if (layer.starts_with("FRONT")) {
-    out.layer = 4;
+    out.layer = kLayerAccFront;
   } else if (layer.starts_with("MIDDLE")) {
-    out.layer = 2;
+    out.layer = kLayerAccMiddle;
   }
   if (f.size() >= 3) {
     const std::string_view v = TrimLeft(f[2]);

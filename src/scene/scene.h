@@ -4,18 +4,23 @@
 // that hears what a reader drops or falls back on (TankDiagnostics) are
 // base's, so the fish room's character reader uses them too.
 //
-// The reading itself, which fills the window's scene fields, is the
-// aquarium window's LoadDataFile; it is built from the pieces here.
+// ReadDataFile reads a data file into the scene fields (DataFileScene),
+// which the aquarium window holds as its own members; the random pick and
+// what the window itself keeps are the window's LoadDataFile.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/base.h"
+#include "fish/fish.h"
 #include "platform/platform.h"
+#include "render/render.h"
 #include "settings/settings.h"
 
 namespace rw {
@@ -52,6 +57,8 @@ std::int8_t FishCountOption(std::string_view line, std::int8_t current);
 // POSOFAIRATION: 2 when RIGHT or 右 stands after the key, then 1 when
 // CENTER or 中央 does (centre wins); otherwise current.
 int AerationOption(std::string_view line, int current);
+// Where the bubbles rise (m_nAerationPos).
+enum : int { kAerationLeft = 0, kAerationCenter = 1, kAerationRight = 2 };
 
 // BITMAPFILE, parsed (line upper-cased).
 struct BackImageOption {
@@ -92,7 +99,7 @@ std::string BaseNameBefore(std::string_view name, std::string_view ext);
 // ---- [OBJECT] ----------------------------------------------------------------------
 struct ObjectLine {
   int image = 0;        // index into the accessory images
-  int layer = 0;        // 0 back, 2 middle, 4 front
+  int layer = kLayerAccBack;  // back, middle or front
   int vertical = 2;     // 0 top, 1 middle, 2 bottom
   int horizontal = 0;   // 0..20, twentieths of the tank width
   bool move = false;
@@ -117,6 +124,49 @@ int TruncToInt(double v);
 // A name that can be a file: not "", not a folder form (trailing
 // separator), and found by the file search.
 bool NamesFile(std::string_view path);
+
+// ---- the whole file -----------------------------------------------------------------
+// The scene fields a data file fills. The aquarium window holds them as its
+// own members (it derives from this); settings that a data file may
+// override are put into them before reading.
+struct DataFileScene {
+  std::int8_t m_nFishCount = 0;
+  std::int32_t m_nAerationPos = kAerationLeft;
+  std::int8_t m_nBackMode = 0;
+  std::string m_strBackColor;
+  std::string m_strBackImage;
+
+  std::array<std::int8_t, kMaxFishKinds> m_nKindFish{};
+  std::array<std::int8_t, kMaxFishKinds> m_nKindFrames{};
+  std::array<std::string, kMaxFishKinds> m_strKindPath;
+
+  std::string m_strDataDir;
+  std::string m_strBottomBase;
+  std::string m_strBubbleImage;
+  std::string m_strTankSound;
+  std::string m_strFoodImage;
+
+  std::array<std::unique_ptr<CAccessory>, kMaxAccessories> m_pAccessory;
+  std::array<std::unique_ptr<CDIB>, kMaxAccImages> m_pAccImage;
+  std::array<std::unique_ptr<CDIB>, kMaxAccImages> m_pAccMask;
+
+  // Where the data file named what (diagnostics only): the name reports
+  // give the file, and each kind's line.
+  std::string m_strDiagFile;
+  std::array<int, kMaxFishKinds> m_nKindLine{};
+};
+
+// Reads the data file at path (upper-cased; a random list already picked
+// from) into scene, section by section: [OPTION], [FISH] (and the share-out
+// of scene.m_nFishCount over the kinds), [BOTTOM], [BUBBLE], [FOOD],
+// [SOUND], [OBJECTBMP] (images and masks loaded) and [OBJECT] (accessories
+// placed for a client-sized tank at scale). settings gives what shapes the
+// reading (WallPaper, Sokozuna, YureruMizukusa, Overlap1). shown is the
+// name reports give the file. false when the file is missing, cannot be
+// opened or does not begin with the header line.
+bool ReadDataFile(DataFileScene& scene, const std::string& path, const std::string& shown,
+                  const AquaSettings& settings, platform::Size client, double scale,
+                  const platform::TextCodec& codec, TankDiagnostics* diag = nullptr);
 
 // ---- the random list ---------------------------------------------------------------
 // The data files a random list names, in order: lines with the data-line
