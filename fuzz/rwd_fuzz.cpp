@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "aquarium/aquarium.h"
@@ -36,20 +37,40 @@ const std::filesystem::path& TankFolder() {
   return dir.path();
 }
 
-// What a load gave, to compare a load with diagnostics against one without.
-std::string Summary(const rw::CAquaWnd& w, bool loaded) {
-  std::string s = loaded ? "1 " : "0 ";
-  s += std::to_string(w.m_nFishCount) + " " + std::to_string(w.m_nSwimWidth) + "x" +
-       std::to_string(w.m_nSwimHeight) + " " + w.m_strBottomBase + "|" + w.m_strBubbleImage + "|" +
-       w.m_strFoodImage + "|" + w.m_strTankSound + "|" + w.m_strBackImage + "|" + w.m_strBackColor + "|" +
-       std::to_string(w.m_nBackMode) + "|" + std::to_string(w.m_nAerationPos);
-  for (int k = 0; k < rw::kMaxFishKinds; ++k) s += "|" + w.m_strKindPath[k] + ":" + std::to_string(w.m_nKindFish[k]);
-  for (const auto& a : w.m_pAccessory) {
-    if (!a) break;
-    s += "|" + std::to_string(a->m_nImage) + "@" + std::to_string(a->m_rc.left) + "," +
-         std::to_string(a->m_rc.top) + "," + std::to_string(a->m_nLayer) + (a->m_bMoves ? "m" : "");
+// What a load gave (every field of the scene as data), to compare a load
+// with diagnostics against one without.
+class SummarySink final : public rw::SceneFieldSink {
+ public:
+  void Int(std::string_view name, std::int64_t v) override { Put(name, std::to_string(v)); }
+  void Real(std::string_view name, double v) override { Put(name, std::to_string(v)); }
+  void Flag(std::string_view name, bool v) override { Put(name, v ? "1" : "0"); }
+  void Text(std::string_view name, std::string_view v) override { Put(name, v); }
+  void Ints(std::string_view name, std::span<const std::int64_t> v) override {
+    std::string list;
+    for (std::int64_t n : v) list += std::to_string(n) + ",";
+    Put(name, list);
   }
-  return s;
+  void Null(std::string_view name) override { Put(name, "null"); }
+  void BeginGroup(std::string_view name, bool) override { Put(name, "{"); }
+  void EndGroup() override { text += "}"; }
+  void BeginList(std::string_view name) override { Put(name, "["); }
+  void EndList() override { text += "]"; }
+
+  std::string text;
+
+ private:
+  void Put(std::string_view name, std::string_view value) {
+    text += name;
+    text += "=";
+    text += value;
+    text += "|";
+  }
+};
+
+std::string Summary(const rw::CAquaWnd& w, bool loaded) {
+  SummarySink sink;
+  rw::DescribeScene(w, loaded, sink);
+  return sink.text;
 }
 
 std::string LoadOnce(const std::string& tank, bool diagnose, int wallPaperType, bool lightOn) {

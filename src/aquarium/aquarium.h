@@ -15,7 +15,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "base/base.h"
 #include "fish/fish.h"
@@ -294,5 +296,30 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
 
   TankDiagnostics* m_pDiagnostics = nullptr;
 };
+
+// ---- the scene as data ---------------------------------------------------
+// Whoever writes a loaded scene out (the tank tool's inspect, the data-file
+// harness's comparison) hears its fields from DescribeScene, one list in
+// one place. Names are the members without their type prefix
+// (m_nTurnOdds → turnOdds); rectangles are inclusive [l, t, r, b].
+class SceneFieldSink {
+ public:
+  virtual ~SceneFieldSink() = default;
+  virtual void Int(std::string_view name, std::int64_t v) = 0;
+  virtual void Real(std::string_view name, double v) = 0;
+  virtual void Flag(std::string_view name, bool v) = 0;
+  virtual void Text(std::string_view name, std::string_view v) = 0;
+  virtual void Ints(std::string_view name, std::span<const std::int64_t> v) = 0;
+  virtual void Null(std::string_view name) = 0;
+  // A group of fields: named inside a group, unnamed as the whole scene and
+  // as an item of a list. A flat group holds only values.
+  virtual void BeginGroup(std::string_view name, bool flat) = 0;
+  virtual void EndGroup() = 0;
+  virtual void BeginList(std::string_view name) = 0;
+  virtual void EndList() = 0;
+};
+// The tank, kinds (character and sprite sheet), fish, accessory images,
+// accessories and bubbles, in that order; loaded is LoadScene's result.
+void DescribeScene(const CAquaWnd& w, bool loaded, SceneFieldSink& out);
 
 }  // namespace rw

@@ -2,6 +2,7 @@
 // Like every tank reader it never complains; with a diagnostics sink it
 // tells what it dropped or fell back on, and reads exactly the same.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -36,13 +37,14 @@ constexpr ZoneWord kZones[] = {
     {"中層が好き", "Middle"},
 };
 
+// The words of zones 1 (kZoneNotBottom) to 7 (kZoneMiddle), in order.
 std::int32_t ZoneOf(std::string_view word) {
   for (std::size_t i = 0; i < std::size(kZones); ++i) {
     if (word == kZones[i].japanese || word == kZones[i].english) {
-      return static_cast<std::int32_t>(i + 1);
+      return static_cast<std::int32_t>(kZoneNotBottom + i);
     }
   }
-  return 0;
+  return kZoneNone;
 }
 
 constexpr std::string_view kTimidJa = "恐がり";
@@ -50,9 +52,9 @@ constexpr std::string_view kTimidEn = "Scared";
 constexpr std::string_view kFriendly = "人なつっこい";
 
 std::int32_t TemperOf(std::string_view word) {
-  if (word == kTimidJa || word == kTimidEn) return 1;
-  if (word == kFriendly) return 3;
-  return 2;
+  if (word == kTimidJa || word == kTimidEn) return kTemperTimid;
+  if (word == kFriendly) return kTemperFriendly;
+  return kTemperNormal;
 }
 
 std::int8_t UpDownOf(std::string_view line) {
@@ -194,7 +196,7 @@ void CheckExtraLine(const TankFile& f, std::string_view line) {
 }
 
 void CheckZone(const TankFile& f, std::string_view word) {
-  if (word.empty() || ZoneOf(word) != 0) return;
+  if (word.empty() || ZoneOf(word) != kZoneNone) return;
   std::vector<std::string_view> words;
   for (const ZoneWord& z : kZones) words.push_back(z.english);
   for (const ZoneWord& z : kZones) words.push_back(z.japanese);
@@ -210,7 +212,7 @@ void CheckZone(const TankFile& f, std::string_view word) {
 }
 
 void CheckTemper(const TankFile& f, std::string_view word) {
-  if (word.empty() || TemperOf(word) != 2) return;
+  if (word.empty() || TemperOf(word) != kTemperNormal) return;
   // Any other word gives the normal temper; authors name it Normal (or
   // 普通), which is no problem.
   constexpr std::string_view kWords[] = {kTimidEn, kTimidJa, kFriendly, "Normal", "普通"};
@@ -232,30 +234,42 @@ void CheckTemper(const TankFile& f, std::string_view word) {
 
 // The nine value lines of [MOV DATA]: lines 1 to 4 read empty as 0 (no
 // zone), lines 5 to 9 keep their defaults.
+constexpr int kValueLineCount = 9;
+constexpr int kZoneLine = 3, kTemperLine = 8, kFirstKeptLine = 4;
 struct ValueLine {
   const char* name;
-  const char* fallback;  // what an empty line (or the end of the file) leaves
+  std::int32_t fallback;  // what an empty line (or the end of the file) leaves
 };
-constexpr ValueLine kValueLines[9] = {
-    {"turn odds", "0"},  {"speed X", "0"},     {"speed Y", "0"},         {"zone", "0"},
-    {"spurt", "5"},      {"food range", "20"}, {"school odds", "0"},     {"school distance", "6"},
-    {"temper", "normal"},
+constexpr ValueLine kValueLines[kValueLineCount] = {
+    {"turn odds", 0},
+    {"speed X", 0},
+    {"speed Y", 0},
+    {"zone", kZoneNone},
+    {"spurt", kDefaultSpurt},
+    {"food range", kDefaultFoodRange},
+    {"school odds", 0},
+    {"school distance", kDefaultSchoolDist},
+    {"temper", kDefaultTemper},
 };
+
+std::string FallbackText(int index) {
+  return index == kTemperLine ? std::string("normal") : std::to_string(kValueLines[index].fallback);
+}
 
 void CheckValueLine(const TankFile& f, int index, std::string_view line) {
   const ValueLine& v = kValueLines[index];
   if (line.empty()) {
     std::string message = "empty " + std::string(v.name) + " line ";
-    if (index < 4) {
+    if (index < kFirstKeptLine) {
       message += "reads as 0";
-      if (index == 3) message += " (no zone preference)";
+      if (index == kZoneLine) message += " (no zone preference)";
     } else {
-      message += "keeps the default " + std::string(v.fallback);
+      message += "keeps the default " + FallbackText(index);
     }
     f.Report(f.Line(), message);
-  } else if (index == 3) {
+  } else if (index == kZoneLine) {
     CheckZone(f, line);
-  } else if (index == 8) {
+  } else if (index == kTemperLine) {
     CheckTemper(f, line);
   } else {
     CheckNumber(f, v.name, line);
@@ -275,16 +289,16 @@ std::string Listed(const std::vector<std::string>& items) {
 // The file ended after `read` of the nine value lines.
 void ReportShortValues(const TankFile& f, int line, int read, bool section) {
   std::vector<std::string> zeroed, kept, defaults;
-  for (int i = read; i < 9; ++i) {
-    if (i < 4) {
+  for (int i = read; i < kValueLineCount; ++i) {
+    if (i < kFirstKeptLine) {
       zeroed.push_back(kValueLines[i].name);
     } else {
       kept.push_back(kValueLines[i].name);
-      defaults.push_back(kValueLines[i].fallback);
+      defaults.push_back(FallbackText(i));
     }
   }
   std::string message = (section ? std::string(kDataTag) + " ends" : std::string("the values end")) + " after " +
-                        std::to_string(read) + " of 9 lines";
+                        std::to_string(read) + " of " + std::to_string(kValueLineCount) + " lines";
   if (!zeroed.empty()) message += "; " + Listed(zeroed) + (zeroed.size() == 1 ? " reads" : " read") + " as 0";
   std::string values;
   for (const std::string& d : defaults) values += (values.empty() ? "" : ", ") + d;
@@ -292,30 +306,15 @@ void ReportShortValues(const TankFile& f, int line, int read, bool section) {
   f.Report(line, message);
 }
 
-}  // namespace
+constexpr std::string_view kKeepsDefaults = "; the kind keeps the default character";
 
-void CFishKind::ReadCharacter(std::string_view path, const platform::TextCodec& codec,
-                              TankDiagnostics* diag) {
-  m_nTurnOdds = 150;
-  m_nSpeedX = 4;
-  m_nSpeedY = 3;
-  m_nZone = 0;
-  m_nSpurt = 5;
-  m_nFoodRange = 20;
-  m_nSchoolOdds = 0;
-  m_nSchoolDist = 6;
-  m_nTemper = 2;
-  m_nRest = 0;
-  m_nUpDown = 0;
-  m_nUpRange = 0;
-  m_bFrontGlass = false;
-
-  constexpr std::string_view kKeepsDefaults = "; the kind keeps the default character";
+// Opens a character file and reads its header line; false (told to the
+// sink) when it is missing, cannot be opened or is foreign.
+bool OpenCharacterFile(TankFile& file, std::string_view path, TankDiagnostics* diag) {
   if (!FileExists(path)) {
     if (diag != nullptr) diag->Report(std::string(path), 0, "character file not found" + std::string(kKeepsDefaults));
-    return;
+    return false;
   }
-  TankFile file(codec, diag);
   // Opened by the name found on disk, so reports show that spelling.
   const std::string found = ResolvePath(path);
   if (!file.Open(found.empty() ? path : std::string_view(found))) {
@@ -325,78 +324,127 @@ void CFishKind::ReadCharacter(std::string_view path, const platform::TextCodec& 
                    (kind.empty() ? "character file cannot be opened" : "character file is " + kind + ", not a regular file") +
                        std::string(kKeepsDefaults));
     }
-    return;
+    return false;
   }
-  const bool diagnosing = file.Diagnosing();
   if (file.Next() != kHeader) {
     file.Report(std::max(file.Line(), 1), "the first line is not " + Quoted(kHeader) + " (letter case counts)" +
                                               std::string(kKeepsDefaults));
-    return;
+    return false;
   }
+  return true;
+}
 
-  // What the value lines follow, and whether to look at them at all: a
-  // lost [MOV DATA] is one problem, not ten.
-  std::string after = "the header";
-  bool checkValues = diagnosing;
-  if (file.Find(kExtraTag)) {
-    const int extraLine = file.Line();
-    after = "the DATA END of " + std::string(kExtraTag);
-    for (;;) {
-      const std::string line = file.Next();
-      if (line == kDataEnd) break;
-      if (line.empty() && file.AtEnd()) {
-        file.Report(extraLine, std::string(kExtraTag) + " has no \"DATA END\" line: it runs to the end of the file, "
-                                   "so turn odds, speeds and zone read as 0 and the rest keep their defaults");
-        checkValues = false;
-        break;
-      }
-      if (diagnosing) CheckExtraLine(file, line);
-      if (line == kFrontGlass) {
-        m_bFrontGlass = true;
-      } else if (const auto at = line.find(kUpRange); at != std::string::npos) {
-        m_nUpRange = Number(std::string_view(line).substr(at + kUpRange.size()));
-      } else if (Contains(line, kUpDown)) {
-        m_nUpDown = UpDownOf(line);
-      } else {
-        m_nRest = Number(line);
-      }
+// Where the value lines are read from, and whether the diagnosing looks at
+// them at all: a lost [MOV DATA] is one problem, not ten.
+struct ValuesStart {
+  std::string after = "the header";  // what the value lines follow
+  bool check = false;
+  bool section = false;  // [MOV DATA] found
+  int line = 0;          // its line
+};
+
+// [MOV EXTRA DATA]: front glass, the up-down liking and its range, the rest chance.
+void ReadExtraSection(TankFile& file, CFishKind& kind, ValuesStart& start) {
+  if (!file.Find(kExtraTag)) return;
+  const int extraLine = file.Line();
+  start.after = "the DATA END of " + std::string(kExtraTag);
+  for (;;) {
+    const std::string line = file.Next();
+    if (line == kDataEnd) break;
+    if (line.empty() && file.AtEnd()) {
+      file.Report(extraLine, std::string(kExtraTag) + " has no \"DATA END\" line: it runs to the end of the file, "
+                                 "so turn odds, speeds and zone read as 0 and the rest keep their defaults");
+      start.check = false;
+      break;
     }
-  }
-
-  // Read from wherever the search leaves the file, found or not.
-  const bool section = file.Find(kDataTag);
-  int lastLine = section ? file.Line() : 0;
-  if (!section && checkValues) {
-    if (const int at = file.LineOfSection(kDataTag); at > 0) {
-      file.Report(at, std::string(kDataTag) + " is not read: the search for it starts after " + after +
-                          ", and the nine values are read from there");
-      checkValues = false;
+    if (file.Diagnosing()) CheckExtraLine(file, line);
+    if (line == kFrontGlass) {
+      kind.m_bFrontGlass = true;
+    } else if (const auto at = line.find(kUpRange); at != std::string::npos) {
+      kind.m_nUpRange = Number(std::string_view(line).substr(at + kUpRange.size()));
+    } else if (Contains(line, kUpDown)) {
+      kind.m_nUpDown = UpDownOf(line);
     } else {
-      file.Report(0, "no " + std::string(kDataTag) + " section; the nine values are read from the lines after " +
-                         after);
+      kind.m_nRest = Number(line);
     }
   }
-  std::string lines[9];
-  int read = 9;
-  for (int i = 0; i < 9; ++i) {
+}
+
+// [MOV DATA], searched from wherever the file stands; read from there,
+// found or not.
+void FindValueSection(TankFile& file, ValuesStart& start) {
+  start.section = file.Find(kDataTag);
+  start.line = start.section ? file.Line() : 0;
+  if (start.section || !start.check) return;
+  if (const int at = file.LineOfSection(kDataTag); at > 0) {
+    file.Report(at, std::string(kDataTag) + " is not read: the search for it starts after " + start.after +
+                        ", and the nine values are read from there");
+    start.check = false;
+  } else {
+    file.Report(0, "no " + std::string(kDataTag) + " section; the nine values are read from the lines after " +
+                       start.after);
+  }
+}
+
+using ValueLines = std::array<std::string, kValueLineCount>;
+
+// The nine value lines as they stand ("" past the end of the file).
+ValueLines ReadValueLines(TankFile& file, const ValuesStart& start) {
+  ValueLines lines;
+  int read = kValueLineCount;
+  int lastLine = start.line;
+  for (int i = 0; i < kValueLineCount; ++i) {
     lines[i] = file.Next();
-    if (read == 9 && lines[i].empty() && file.AtEnd()) read = i;
-    if (checkValues && i < read) {
+    if (read == kValueLineCount && lines[i].empty() && file.AtEnd()) read = i;
+    if (start.check && i < read) {
       CheckValueLine(file, i, lines[i]);
       lastLine = file.Line();
     }
   }
-  if (checkValues && read < 9) ReportShortValues(file, lastLine, read, section);
+  if (start.check && read < kValueLineCount) ReportShortValues(file, lastLine, read, start.section);
+  return lines;
+}
 
-  m_nTurnOdds = Number(lines[0]);
-  m_nSpeedX = Number(lines[1]);
-  m_nSpeedY = Number(lines[2]);
-  m_nZone = ZoneOf(lines[3]);
-  if (!lines[4].empty()) m_nSpurt = Number(lines[4]);
-  if (!lines[5].empty()) m_nFoodRange = Number(lines[5]);
-  if (!lines[6].empty()) m_nSchoolOdds = Number(lines[6]);
-  if (!lines[7].empty()) m_nSchoolDist = Number(lines[7]);
-  if (!lines[8].empty()) m_nTemper = TemperOf(lines[8]);
+void TakeValueLines(CFishKind& kind, const ValueLines& lines) {
+  kind.m_nTurnOdds = Number(lines[0]);
+  kind.m_nSpeedX = Number(lines[1]);
+  kind.m_nSpeedY = Number(lines[2]);
+  kind.m_nZone = ZoneOf(lines[kZoneLine]);
+  if (!lines[4].empty()) kind.m_nSpurt = Number(lines[4]);
+  if (!lines[5].empty()) kind.m_nFoodRange = Number(lines[5]);
+  if (!lines[6].empty()) kind.m_nSchoolOdds = Number(lines[6]);
+  if (!lines[7].empty()) kind.m_nSchoolDist = Number(lines[7]);
+  if (!lines[kTemperLine].empty()) kind.m_nTemper = TemperOf(lines[kTemperLine]);
+}
+
+}  // namespace
+
+void CFishKind::ResetCharacter() {
+  m_nTurnOdds = kDefaultTurnOdds;
+  m_nSpeedX = kDefaultSpeedX;
+  m_nSpeedY = kDefaultSpeedY;
+  m_nZone = kZoneNone;
+  m_nSpurt = kDefaultSpurt;
+  m_nFoodRange = kDefaultFoodRange;
+  m_nSchoolOdds = 0;
+  m_nSchoolDist = kDefaultSchoolDist;
+  m_nTemper = kDefaultTemper;
+  m_nRest = 0;
+  m_nUpDown = 0;
+  m_nUpRange = 0;
+  m_bFrontGlass = false;
+}
+
+void CFishKind::ReadCharacter(std::string_view path, const platform::TextCodec& codec,
+                              TankDiagnostics* diag) {
+  ResetCharacter();
+  TankFile file(codec, diag);
+  if (!OpenCharacterFile(file, path, diag)) return;
+  ValuesStart start;
+  start.check = file.Diagnosing();
+  ReadExtraSection(file, *this, start);
+  FindValueSection(file, start);
+  TakeValueLines(*this, ReadValueLines(file, start));
 }
 
 }  // namespace rw

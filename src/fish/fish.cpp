@@ -15,19 +15,19 @@ CFish::CFish(CFishKind& kind, int nFrames, Random& rnd, int nHour) : m_pKind(&ki
   const int x = rnd.RandBelow(kind.m_nRangeX);
   int y = 0;
   switch (kind.m_nZone) {
-    case 1: y = rnd.RandBelow(3 * R / 4); break;
-    case 2: y = rnd.RandBelow(R / 2); break;
-    case 3: y = R / 2 + rnd.RandBelow(R / 2); break;
-    case 4: y = 3 * R / 4 + rnd.RandBelow(R / 4); break;
-    case 5: y = R - 5 + rnd.RandBelow(5); break;
-    case 6: y = 15 - rnd.RandBelow(15); break;
+    case kZoneNotBottom: y = rnd.RandBelow(3 * R / 4); break;
+    case kZoneUpper: y = rnd.RandBelow(R / 2); break;
+    case kZoneNotTop: y = R / 2 + rnd.RandBelow(R / 2); break;
+    case kZoneLower: y = 3 * R / 4 + rnd.RandBelow(R / 4); break;
+    case kZoneBottom: y = R - 5 + rnd.RandBelow(5); break;
+    case kZoneTop: y = 15 - rnd.RandBelow(15); break;
     default: y = rnd.RandBelow(R); break;
   }
   // Right and bottom are only approximate until the first step.
   m_rc = {x, y, x + W0, y + H0};
   m_rcPrev = m_rc;
 
-  m_nLayer = kind.m_bFrontGlass ? 5 : static_cast<std::uint8_t>(2 * rnd.RandBelow(3) + 1);
+  m_nLayer = kind.m_bFrontGlass ? kLayerFishFront : static_cast<std::uint8_t>(2 * rnd.RandBelow(3) + 1);
   m_nDir = static_cast<std::uint8_t>(rnd.RandBelow(2) + 1);
   m_nPace = static_cast<std::uint8_t>(rnd.RandBelow(3) + 1);
   m_nVariant = std::max(0, rnd.RandBelow(nFrames));

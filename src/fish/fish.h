@@ -70,6 +70,32 @@ enum : int {
 };
 inline constexpr int kLayerCount = 6;
 
+// Preferred water zones (CFishKind::m_nZone), in the order of their words
+// in the character file; 0 is none.
+enum : int {
+  kZoneNone = 0,
+  kZoneNotBottom = 1,  // 底が嫌い, Dislike Bottom
+  kZoneUpper = 2,      // 上が好き, Upper
+  kZoneNotTop = 3,     // 上が嫌い, Dislike Top
+  kZoneLower = 4,      // 下が好き, Lower
+  kZoneBottom = 5,     // 底が大好き, Bottom
+  kZoneTop = 6,        // 上が大好き, Top
+  kZoneMiddle = 7,     // 中層が好き, Middle
+};
+
+// Tempers (CFishKind::m_nTemper).
+enum : int { kTemperTimid = 1, kTemperNormal = 2, kTemperFriendly = 3 };
+
+// A kind's character before its character file is read; spurt, food range,
+// school distance and temper keep these when the file leaves them empty.
+inline constexpr std::int32_t kDefaultTurnOdds = 150;
+inline constexpr std::int32_t kDefaultSpeedX = 4;
+inline constexpr std::int32_t kDefaultSpeedY = 3;
+inline constexpr std::int32_t kDefaultSpurt = 5;
+inline constexpr std::int32_t kDefaultFoodRange = 20;
+inline constexpr std::int32_t kDefaultSchoolDist = 6;
+inline constexpr std::int32_t kDefaultTemper = kTemperNormal;
+
 // Direction bits of CFish::m_nDir.
 enum : std::uint8_t {
   kDirLeft = 1,
@@ -95,6 +121,8 @@ class CFishKind {
   // fields come out the same with or without one.
   void ReadCharacter(std::string_view path, const platform::TextCodec& codec,
                      TankDiagnostics* diag = nullptr);
+  // The character fields back to the defaults (kDefault..., no zone).
+  void ResetCharacter();
 
   // Builds the sprite sheet from base + ".bmp", "u.bmp" and "d.bmp". false,
   // with no sheet, when the level image does not load, the frame number is
@@ -110,15 +138,15 @@ class CFishKind {
                 const TankRect* clip = nullptr) const;
 
   // Character.
-  std::int32_t m_nTurnOdds = 150;
-  std::int32_t m_nSpeedX = 4;
-  std::int32_t m_nSpeedY = 3;
-  std::int32_t m_nZone = 0;
-  std::int32_t m_nSpurt = 5;
-  std::int32_t m_nFoodRange = 20;
+  std::int32_t m_nTurnOdds = kDefaultTurnOdds;
+  std::int32_t m_nSpeedX = kDefaultSpeedX;
+  std::int32_t m_nSpeedY = kDefaultSpeedY;
+  std::int32_t m_nZone = kZoneNone;
+  std::int32_t m_nSpurt = kDefaultSpurt;
+  std::int32_t m_nFoodRange = kDefaultFoodRange;
   std::int32_t m_nSchoolOdds = 0;
-  std::int32_t m_nSchoolDist = 6;
-  std::int32_t m_nTemper = 2;
+  std::int32_t m_nSchoolDist = kDefaultSchoolDist;
+  std::int32_t m_nTemper = kDefaultTemper;
   std::int32_t m_nRest = 0;
   std::int8_t m_nUpDown = 0;
   std::int32_t m_nUpRange = 0;

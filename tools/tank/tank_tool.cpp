@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <system_error>
 
@@ -163,133 +164,56 @@ class ProblemList final : public rw::TankDiagnostics {
   std::vector<std::string> lines_;
 };
 
-std::vector<std::int64_t> Rect(const rw::TankRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+// The scene's fields as the inspect JSON: groups of values only stay on one line.
+class JsonSceneSink final : public rw::SceneFieldSink {
+ public:
+  explicit JsonSceneSink(JsonWriter& j) : j_(j) {}
+  void Int(std::string_view name, std::int64_t v) override {
+    Key(name);
+    j_.Value(v);
+  }
+  void Real(std::string_view name, double v) override {
+    Key(name);
+    j_.Value(v);
+  }
+  void Flag(std::string_view name, bool v) override {
+    Key(name);
+    j_.Value(v);
+  }
+  void Text(std::string_view name, std::string_view v) override {
+    Key(name);
+    j_.Value(v);
+  }
+  void Ints(std::string_view name, std::span<const std::int64_t> v) override {
+    Key(name);
+    j_.IntArray(std::vector<std::int64_t>(v.begin(), v.end()));
+  }
+  void Null(std::string_view name) override {
+    Key(name);
+    j_.Null();
+  }
+  void BeginGroup(std::string_view name, bool flat) override {
+    Key(name);
+    j_.BeginObject(flat);
+  }
+  void EndGroup() override { j_.EndObject(); }
+  void BeginList(std::string_view name) override {
+    Key(name);
+    j_.BeginArray();
+  }
+  void EndList() override { j_.EndArray(); }
 
-template <std::size_t N>
-std::vector<std::int64_t> Ints(const std::array<std::int32_t, N>& a) {
-  return std::vector<std::int64_t>(a.begin(), a.end());
-}
+ private:
+  void Key(std::string_view name) {
+    if (!name.empty()) j_.Key(name);
+  }
+  JsonWriter& j_;
+};
 
 void WriteScene(const CAquaWnd& w, bool loaded, std::ostream& out) {
   JsonWriter j(out);
-  j.BeginObject();
-  j.Key("loaded"); j.Value(loaded);
-  j.Key("scale"); j.Value(w.m_dScale);
-  j.Key("dataFile"); j.Value(w.m_strDataFile);
-  j.Key("dataDir"); j.Value(w.m_strDataDir);
-  j.Key("fishCount"); j.Value(int{w.m_nFishCount});
-  j.Key("aerationPos"); j.Value(w.m_nAerationPos);
-  j.Key("backMode"); j.Value(int{w.m_nBackMode});
-  j.Key("backImage"); j.Value(w.m_strBackImage);
-  j.Key("backColor"); j.Value(w.m_strBackColor);
-  j.Key("bottomBase"); j.Value(w.m_strBottomBase);
-  j.Key("bubbleImage"); j.Value(w.m_strBubbleImage);
-  j.Key("foodImage"); j.Value(w.m_strFoodImage);
-  j.Key("tankSound"); j.Value(w.m_strTankSound);
-  j.Key("swimWidth"); j.Value(w.m_nSwimWidth);
-  j.Key("swimHeight"); j.Value(w.m_nSwimHeight);
-  j.Key("bubbleX0"); j.Value(w.m_nBubbleX0);
-
-  j.Key("kinds");
-  j.BeginArray();
-  for (int i = 0; i < rw::kMaxFishKinds && w.m_pFishKind[i]; ++i) {
-    const rw::CFishKind& k = *w.m_pFishKind[i];
-    j.BeginObject();
-    j.Key("path"); j.Value(w.m_strKindPath[i]);
-    j.Key("frames"); j.Value(int{w.m_nKindFrames[i]});
-    j.Key("fish"); j.Value(int{w.m_nKindFish[i]});
-    j.Key("character");
-    j.BeginObject(true);
-    j.Key("turnOdds"); j.Value(k.m_nTurnOdds);
-    j.Key("speedX"); j.Value(k.m_nSpeedX);
-    j.Key("speedY"); j.Value(k.m_nSpeedY);
-    j.Key("zone"); j.Value(k.m_nZone);
-    j.Key("spurt"); j.Value(k.m_nSpurt);
-    j.Key("foodRange"); j.Value(k.m_nFoodRange);
-    j.Key("schoolOdds"); j.Value(k.m_nSchoolOdds);
-    j.Key("schoolDist"); j.Value(k.m_nSchoolDist);
-    j.Key("temper"); j.Value(k.m_nTemper);
-    j.Key("rest"); j.Value(k.m_nRest);
-    j.Key("upDown"); j.Value(int{k.m_nUpDown});
-    j.Key("upRange"); j.Value(k.m_nUpRange);
-    j.Key("frontGlass"); j.Value(k.m_bFrontGlass);
-    j.EndObject();
-    j.Key("sheet");
-    if (!k.m_pSheetDC) {
-      j.Null();
-    } else {
-      j.BeginObject(true);
-      j.Key("frameW"); j.IntArray(Ints(k.m_nFrameW));
-      j.Key("frameH"); j.IntArray(Ints(k.m_nFrameH));
-      j.Key("blockX"); j.IntArray(Ints(k.m_nBlockX));
-      j.Key("halfWidth"); j.Value(k.m_nHalfWidth);
-      j.Key("rangeX"); j.Value(k.m_nRangeX);
-      j.Key("rangeY"); j.Value(k.m_nRangeY);
-      j.EndObject();
-    }
-    j.EndObject();
-  }
-  j.EndArray();
-
-  j.Key("fish");
-  j.BeginArray();
-  for (int i = 0; i < w.m_nFishCount && i < rw::kMaxFish && w.m_pFish[i]; ++i) {
-    const rw::CFish& f = *w.m_pFish[i];
-    int kind = -1;
-    for (int k = 0; k < rw::kMaxFishKinds; ++k) {
-      if (w.m_pFishKind[k].get() == f.m_pKind) kind = k;
-    }
-    j.BeginObject(true);
-    j.Key("kind"); j.Value(kind);
-    j.Key("layer"); j.Value(int{f.m_nLayer});
-    j.Key("rect"); j.IntArray(Rect(f.m_rc));
-    j.Key("dir"); j.Value(int{f.m_nDir});
-    j.Key("variant"); j.Value(f.m_nVariant);
-    j.Key("pace"); j.Value(int{f.m_nPace});
-    j.Key("satiety"); j.Value(f.m_nSatiety);
-    j.EndObject();
-  }
-  j.EndArray();
-
-  j.Key("accImages");
-  j.BeginArray();
-  for (int i = 0; i < rw::kMaxAccImages && w.m_pAccImage[i]; ++i) {
-    j.BeginObject(true);
-    j.Key("width"); j.Value(static_cast<std::int64_t>(w.m_pAccImage[i]->GetWidth()));
-    j.Key("height"); j.Value(static_cast<std::int64_t>(w.m_pAccImage[i]->GetHeight()));
-    j.EndObject();
-  }
-  j.EndArray();
-
-  j.Key("accessories");
-  j.BeginArray();
-  for (int i = 0; i < rw::kMaxAccessories && w.m_pAccessory[i]; ++i) {
-    const rw::CAccessory& a = *w.m_pAccessory[i];
-    j.BeginObject(true);
-    j.Key("image"); j.Value(int{a.m_nImage});
-    j.Key("rect"); j.IntArray(Rect(a.m_rc));
-    j.Key("layer"); j.Value(int{a.m_nLayer});
-    j.Key("moves"); j.Value(a.m_bMoves);
-    j.Key("tick"); j.Value(int{a.m_nTick});
-    j.Key("phase"); j.Value(int{a.m_nPhase});
-    j.EndObject();
-  }
-  j.EndArray();
-
-  j.Key("bubbles");
-  j.BeginArray();
-  if (w.BubblesActive()) {
-    const int n = std::clamp<int>(w.BubbleNo, 0, rw::kMaxBubbles);
-    for (int i = 0; i < n; ++i) {
-      j.BeginObject(true);
-      j.Key("x"); j.Value(w.m_ptBubble[i].x);
-      j.Key("y"); j.Value(w.m_ptBubble[i].y);
-      j.Key("size"); j.Value(int{w.m_nBubbleSize[i]});
-      j.EndObject();
-    }
-  }
-  j.EndArray();
-  j.EndObject();
+  JsonSceneSink sink(j);
+  rw::DescribeScene(w, loaded, sink);
   j.End();
 }
 
