@@ -1,13 +1,11 @@
-// PBKDF2-HMAC-SHA256 records of the saver password (libcrypto).
+// PBKDF2-HMAC-SHA256 records of the saver password.
 #include "settings/password.h"
-
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <array>
 #include <limits>
 #include <vector>
+
+#include "crypto/crypto.h"
 
 namespace rw {
 
@@ -66,10 +64,7 @@ std::optional<Key> Derive(std::string_view text, std::span<const std::uint8_t> s
   if (!SaltFits(salt.size()) || !IterationsFit(iterations)) return std::nullopt;
   if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return std::nullopt;
   Key key{};
-  const int ok = PKCS5_PBKDF2_HMAC(text.data(), static_cast<int>(text.size()), salt.data(),
-                                   static_cast<int>(salt.size()), static_cast<int>(iterations), EVP_sha256(),
-                                   static_cast<int>(key.size()), key.data());
-  if (ok != 1) return std::nullopt;
+  if (!crypto::Pbkdf2Sha256(text, salt, iterations, key)) return std::nullopt;
   return key;
 }
 
@@ -125,7 +120,7 @@ std::optional<std::string> MakePasswordRecord(std::string_view text, std::span<c
 std::optional<std::string> HashPassword(std::string_view text) {
   if (text.empty()) return std::string();
   std::array<std::uint8_t, kPasswordSaltBytes> salt{};
-  if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1) return std::nullopt;
+  if (!crypto::RandomBytes(salt)) return std::nullopt;
   return MakePasswordRecord(text, salt, kPasswordIterations);
 }
 
@@ -133,13 +128,13 @@ bool VerifyPassword(std::string_view entered, std::string_view stored) {
   if (!IsPasswordRecord(stored)) {
     // An old plain-text password.
     return entered.size() == stored.size() &&
-           (entered.empty() || CRYPTO_memcmp(entered.data(), stored.data(), entered.size()) == 0);
+           crypto::ConstantTimeEqual(entered.data(), stored.data(), entered.size());
   }
   const std::optional<Record> record = ParseRecord(stored);
   if (!record) return false;
   const std::optional<Key> key = Derive(entered, record->salt, record->iterations);
   if (!key) return false;
-  return CRYPTO_memcmp(key->data(), record->key.data(), key->size()) == 0;
+  return crypto::ConstantTimeEqual(key->data(), record->key.data(), key->size());
 }
 
 }  // namespace rw

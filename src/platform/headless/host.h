@@ -10,8 +10,7 @@
 #include "platform/headless/services.h"
 #include "platform/headless/virtual_clock.h"
 #include "platform/headless/window_system.h"
-#include "platform/posix/fontconfig_locator.h"
-#include "platform/posix/iconv_codec.h"
+#include "platform/posix/posix.h"
 
 namespace rw::headless {
 

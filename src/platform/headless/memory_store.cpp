@@ -1,6 +1,6 @@
 #include "platform/headless/memory_store.h"
 
-#include "platform/posix/settings_file.h"
+#include "platform/posix/posix.h"
 
 namespace rw::headless {
 

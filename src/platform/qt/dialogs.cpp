@@ -30,7 +30,7 @@
 #include <QShowEvent>
 #include <QWindow>
 
-#include "platform/posix/fontconfig_locator.h"
+#include "platform/posix/posix.h"
 
 namespace rw::qt {
 

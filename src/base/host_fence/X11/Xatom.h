@@ -1,0 +1,2 @@
+// A host header, fenced off from the system (see base/forbidden.h).
+#error "<X11/Xatom.h> is a host header and the system may not include it: windows, input and the screen come from platform::WindowSystem."
