@@ -43,7 +43,8 @@ std::optional<std::vector<std::uint8_t>> DecodeHex(std::string_view text) {
   return out;
 }
 
-// Decimal digits only, no leading zero, 1 to kPasswordMaxIterations.
+// Decimal digits only, no leading zero, at most kPasswordMaxIterations (the
+// lower bound is IterationsFit's).
 std::optional<std::uint32_t> ParseIterations(std::string_view text) {
   constexpr std::size_t kMaxDigits = std::numeric_limits<std::uint32_t>::digits10;
   if (text.empty() || text.size() > kMaxDigits || text.front() == '0') return std::nullopt;
@@ -58,7 +59,7 @@ std::optional<std::uint32_t> ParseIterations(std::string_view text) {
 
 bool SaltFits(std::size_t n) { return n >= kPasswordMinSaltBytes && n <= kPasswordMaxSaltBytes; }
 
-bool IterationsFit(std::uint32_t n) { return n >= 1 && n <= kPasswordMaxIterations; }
+bool IterationsFit(std::uint32_t n) { return n >= kPasswordMinIterations && n <= kPasswordMaxIterations; }
 
 std::optional<Key> Derive(std::string_view text, std::span<const std::uint8_t> salt, std::uint32_t iterations) {
   if (!SaltFits(salt.size()) || !IterationsFit(iterations)) return std::nullopt;

@@ -3,8 +3,8 @@
 //
 //   $rwpbkdf2-sha256$<iterations>$<salt, hex>$<derived key, hex>
 //
-// iterations in decimal without sign or leading zeros (1 to
-// kPasswordMaxIterations), salt 8 to 64 bytes, derived key 32 bytes, hex in
+// iterations in decimal without sign or leading zeros (kPasswordMinIterations
+// to kPasswordMaxIterations), salt 8 to 64 bytes, derived key 32 bytes, hex in
 // either letter case. A stored value without the marker is an old plain-text
 // password; it is compared byte for byte until the next change replaces it.
 #pragma once
@@ -22,9 +22,12 @@ inline constexpr std::string_view kPasswordRecordMarker = "$rwpbkdf2-sha256$";
 // About 60 ms for one hash on a current desktop core: slow for a guesser,
 // unnoticed at the prompt.
 inline constexpr std::uint32_t kPasswordIterations = 150000;
-// A record asking for more work than this is not ours and never verifies
-// (a verify must not hang the saver).
-inline constexpr std::uint32_t kPasswordMaxIterations = 10000000;
+// The work factors a record may carry: a bounded range around the one we
+// write. Above it a single attempt at the prompt would stall the saver for
+// seconds (10 million took 4.4 s); below it the record would be cheap to
+// guess. A record outside is not ours and never verifies.
+inline constexpr std::uint32_t kPasswordMinIterations = 10000;
+inline constexpr std::uint32_t kPasswordMaxIterations = 4 * kPasswordIterations;
 inline constexpr std::size_t kPasswordSaltBytes = 16;
 inline constexpr std::size_t kPasswordMinSaltBytes = 8;
 inline constexpr std::size_t kPasswordMaxSaltBytes = 64;

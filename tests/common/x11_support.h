@@ -85,7 +85,8 @@ inline void Reap(pid_t pid) {
 // A fresh folder (from a mkdtemp template) for the program's settings and
 // rendezvous, so the user's own are never touched; empty when none could be
 // made. The spawned program's leak checker is told about the caches Qt,
-// fontconfig, glib and D-Bus keep for the life of the process.
+// fontconfig, glib and D-Bus keep for the life of the process, with the
+// same list a sanitizer run of the program uses.
 inline std::string MakeHome(std::string tmpl) {
   if (mkdtemp(tmpl.data()) == nullptr) return {};
   const std::string home = tmpl;
@@ -93,10 +94,8 @@ inline std::string MakeHome(std::string tmpl) {
   setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
   unsetenv("REEFWICK_TANK_DIR");  // the bundled tank is found beside the program
   unsetenv("QT_QPA_PLATFORM");
-  const std::string supp = home + "/lsan.supp";
-  std::ofstream(supp) << "leak:libfontconfig\nleak:libQt6\nleak:libglib\nleak:libdbus\nleak:libqxcb\n"
-                         "leak:libxcb\nleak:libX11\n";
-  setenv("LSAN_OPTIONS", ("suppressions=" + supp).c_str(), 1);
+  // The list the sanitizer build's run script ships (scripts/lsan.supp).
+  setenv("LSAN_OPTIONS", "suppressions=" REEFWICK_LSAN_SUPPRESSIONS, 1);
   return home;
 }
 

@@ -12,13 +12,13 @@
 namespace rw {
 namespace {
 
-// PBKDF2-HMAC-SHA256 of "Reefwick", salt 00 01 .. 0f, 1000 iterations, as an
+// PBKDF2-HMAC-SHA256 of "Reefwick", salt 00 01 .. 0f, 10000 iterations, as an
 // independent implementation computes it.
 constexpr std::string_view kKnownSaltHex = "000102030405060708090a0b0c0d0e0f";
-constexpr std::string_view kKnownKeyHex = "857aed3f3068ea9fe1078e34638545765fc657e06321dca7107b79a0561bf40e";
+constexpr std::string_view kKnownKeyHex = "640f51bc05685da9b3f1999b91e8bb031813c2a9693ceeef0e35588f9b4047c9";
 
 std::string KnownRecord() {
-  return std::string(kPasswordRecordMarker) + "1000$" + std::string(kKnownSaltHex) + "$" + std::string(kKnownKeyHex);
+  return std::string(kPasswordRecordMarker) + "10000$" + std::string(kKnownSaltHex) + "$" + std::string(kKnownKeyHex);
 }
 
 std::vector<std::uint8_t> Bytes(std::uint8_t first, std::size_t n) {
@@ -35,19 +35,21 @@ std::string Upper(std::string s) {
 }
 
 TEST(PasswordRecord, MatchesTheStandardDerivation) {
-  EXPECT_EQ(MakePasswordRecord("Reefwick", Bytes(0, 16), 1000), KnownRecord());
+  EXPECT_EQ(MakePasswordRecord("Reefwick", Bytes(0, 16), 10000), KnownRecord());
   // UTF-8 text is hashed as its bytes; an 8-byte salt is the smallest taken.
-  EXPECT_EQ(MakePasswordRecord("ﾊﾟｽﾜｰﾄﾞ", Bytes(16, 8), 1),
+  EXPECT_EQ(MakePasswordRecord("ﾊﾟｽﾜｰﾄﾞ", Bytes(16, 8), 10000),
             std::string(kPasswordRecordMarker) +
-                "1$1011121314151617$b9fa5d6a08f62d4ef7495b81ede5d7e215e138eacf7cc6b740df8a16c931dd0f");
+                "10000$1011121314151617$fd22df88d12d1e198310412155e2b5dc2e5017c965f1a82110d3208b2851865d");
 }
 
 TEST(PasswordRecord, RefusesWeakOrAbsurdParameters) {
   EXPECT_EQ(MakePasswordRecord("x", Bytes(0, 16), 0), std::nullopt);
+  EXPECT_EQ(MakePasswordRecord("x", Bytes(0, 16), kPasswordMinIterations - 1), std::nullopt);
   EXPECT_EQ(MakePasswordRecord("x", Bytes(0, 16), kPasswordMaxIterations + 1), std::nullopt);
-  EXPECT_EQ(MakePasswordRecord("x", Bytes(0, kPasswordMinSaltBytes - 1), 1), std::nullopt);
-  EXPECT_EQ(MakePasswordRecord("x", Bytes(0, kPasswordMaxSaltBytes + 1), 1), std::nullopt);
-  EXPECT_EQ(MakePasswordRecord("x", {}, 1), std::nullopt);
+  EXPECT_NE(MakePasswordRecord("x", Bytes(0, 16), kPasswordMaxIterations), std::nullopt);
+  EXPECT_EQ(MakePasswordRecord("x", Bytes(0, kPasswordMinSaltBytes - 1), kPasswordMinIterations), std::nullopt);
+  EXPECT_EQ(MakePasswordRecord("x", Bytes(0, kPasswordMaxSaltBytes + 1), kPasswordMinIterations), std::nullopt);
+  EXPECT_EQ(MakePasswordRecord("x", {}, kPasswordMinIterations), std::nullopt);
 }
 
 struct VerifyCase {
@@ -67,7 +69,7 @@ TEST(VerifyPassword, RecordsAndPlainValues) {
       {"record, empty entry", "", rec, false},
       {"record, the record itself typed", rec, rec, false},
       {"record in upper-case hex", "Reefwick",
-       std::string(kPasswordRecordMarker) + "1000$" + Upper(std::string(kKnownSaltHex)) + "$" +
+       std::string(kPasswordRecordMarker) + "10000$" + Upper(std::string(kKnownSaltHex)) + "$" +
            Upper(std::string(kKnownKeyHex)),
        true},
       {"plain, typed exactly", "Guppy", "Guppy", true},
@@ -91,32 +93,34 @@ TEST(VerifyPassword, MalformedRecordsNeverMatch) {
   const std::string salt(kKnownSaltHex), key(kKnownKeyHex);
   const std::string rows[] = {
       m,
-      m + "1000",
-      m + "1000$" + salt,
-      m + "1000$" + salt + "$",
-      m + "1000$" + salt + "$" + key + "$",
-      m + "1000$" + salt + "$" + key + "$extra",
+      m + "10000",
+      m + "10000$" + salt,
+      m + "10000$" + salt + "$",
+      m + "10000$" + salt + "$" + key + "$",
+      m + "10000$" + salt + "$" + key + "$extra",
       m + "$" + salt + "$" + key,                 // no iterations
       m + "0$" + salt + "$" + key,                // zero work
-      m + "01000$" + salt + "$" + key,            // leading zero
-      m + "+1000$" + salt + "$" + key,            // sign
-      m + "-1000$" + salt + "$" + key,
-      m + " 1000$" + salt + "$" + key,            // blank
-      m + "1000 $" + salt + "$" + key,
-      m + "1e3$" + salt + "$" + key,
-      m + "10000001$" + salt + "$" + key,         // over the cap
-      m + "4294968296$" + salt + "$" + key,       // wraps 32 bits to 1000
+      m + "010000$" + salt + "$" + key,            // leading zero
+      m + "+10000$" + salt + "$" + key,            // sign
+      m + "-10000$" + salt + "$" + key,
+      m + " 10000$" + salt + "$" + key,            // blank
+      m + "10000 $" + salt + "$" + key,
+      m + "1e4$" + salt + "$" + key,
+      m + "9999$" + salt + "$" + key,             // under the floor: cheap to guess
+      m + "600001$" + salt + "$" + key,           // over the cap: seconds per attempt
+      m + "10000000$" + salt + "$" + key,
+      m + "4294977296$" + salt + "$" + key,       // wraps 32 bits to 10000
       m + "99999999999999999999999$" + salt + "$" + key,
-      m + "1000$$" + key,                         // no salt
-      m + "1000$" + salt.substr(1) + "$" + key,   // odd salt length
-      m + "1000$" + salt.substr(0, 14) + "$" + key,   // 7-byte salt
-      m + "1000$" + std::string(130, 'a') + "$" + key,  // 65-byte salt
-      m + "1000$" + "0g0102030405060708090a0b0c0d0e0f" + "$" + key,
-      m + "1000$" + salt + "$",                   // no key
-      m + "1000$" + salt + "$" + key.substr(2),   // 31-byte key
-      m + "1000$" + salt + "$" + key + "00",      // 33-byte key
-      m + "1000$" + salt + "$" + key.substr(0, 62) + "zz",
-      m + "1000$" + salt + "$" + key.substr(0, 62) + "\xef\xbc",
+      m + "10000$$" + key,                        // no salt
+      m + "10000$" + salt.substr(1) + "$" + key,   // odd salt length
+      m + "10000$" + salt.substr(0, 14) + "$" + key,   // 7-byte salt
+      m + "10000$" + std::string(130, 'a') + "$" + key,  // 65-byte salt
+      m + "10000$" + "0g0102030405060708090a0b0c0d0e0f" + "$" + key,
+      m + "10000$" + salt + "$",                   // no key
+      m + "10000$" + salt + "$" + key.substr(2),   // 31-byte key
+      m + "10000$" + salt + "$" + key + "00",      // 33-byte key
+      m + "10000$" + salt + "$" + key.substr(0, 62) + "zz",
+      m + "10000$" + salt + "$" + key.substr(0, 62) + "\xef\xbc",
   };
   for (const std::string& stored : rows) {
     ASSERT_TRUE(IsPasswordRecord(stored)) << stored;

@@ -249,6 +249,24 @@ TEST_F(TankToolTest, FifosInEveryRoleAreRefusedAndTold) {
   EXPECT_NE(data.out.find(":0: random list file" + kFifo), std::string::npos) << data.out;
 }
 
+// A tank line holding terminal controls reaches check's output escaped: no
+// raw control byte, so the terminal cannot be retitled, cleared or fooled by
+// a faked line.
+TEST_F(TankToolTest, CheckEscapesControlCharactersFromTankFiles) {
+  const std::string evil = dir.Write(
+      "evil.rwd", Lines({"YM's Screen Saver Reefwick", "[FISH]", "a\x1b]0;owned\x07\x1b[2J\rok,A,1,1",
+                         "c\xc2\x9b" "31m\x7f,C,1,1", "DATA END"}));
+  const ToolRun r = Tool({"check", evil});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (char c : r.out) {
+    const auto u = static_cast<unsigned char>(c);
+    EXPECT_TRUE(c == '\n' || (u >= 0x20 && u != 0x7f)) << int(u);
+  }
+  EXPECT_EQ(r.out.find("\xc2\x9b"), std::string::npos);
+  EXPECT_NE(r.out.find("character file a\\x1b]0;owned\\x07\\x1b[2J\\x0dok"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("sprite file c\\x9b31m\\x7f.bmp not found"), std::string::npos) << r.out;
+}
+
 TEST_F(TankToolTest, TankThatDoesNotLoad) {
   const std::string missing = dir / "missing.rwd";
   ToolRun r = Tool({"inspect", missing});

@@ -153,10 +153,33 @@ std::string ParseArgs(const std::vector<std::string>& args, Options& o) {
   return {};
 }
 
+// Text from tank files shown on a terminal: control characters (C0, DEL and
+// the C1 range U+0080-U+009F) become \xHH, so a tank cannot move the cursor,
+// retitle or clear the terminal, or fake a line of output.
+std::string Printable(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const bool c1 = c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(text[i + 1]) <= 0x9f;
+    if (c < 0x20 || c == 0x7f || c1) {
+      const auto shown = c1 ? static_cast<unsigned char>(text[++i]) : c;
+      out += "\\x";
+      out += kHex[shown >> 4];
+      out += kHex[shown & 0xf];
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 class ProblemList final : public rw::TankDiagnostics {
  public:
   void Report(const std::string& file, int line, const std::string& message) override {
-    lines_.push_back(file + ":" + std::to_string(line) + ": " + message);
+    lines_.push_back(Printable(file) + ":" + std::to_string(line) + ": " + Printable(message));
   }
   const std::vector<std::string>& lines() const { return lines_; }
 
