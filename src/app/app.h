@@ -80,6 +80,9 @@ class CSaverApp {
   void SetEmbedWindowVariable(const char* value);
   // The desktop's root window, for "-root" without the variable (0: none).
   void SetRootWindow(platform::NativeId id) { m_nRootWindow = id; }
+  // The display the program runs on ("" when there is only one): one
+  // settings dialog is open per user and display.
+  void SetDisplayName(std::string name) { m_strDisplay = std::move(name); }
 
   // How often a tank inside a foreign window checks that window's size.
   static constexpr int kFollowPeriodMs = 500;
@@ -101,6 +104,7 @@ class CSaverApp {
   bool m_bHasEmbedVariable = false;
   std::string m_strEmbedVariable;
   platform::NativeId m_nRootWindow = 0;
+  std::string m_strDisplay;
 };
 
 // Opens a tank as a child filling the foreign window parent (a preview

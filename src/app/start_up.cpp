@@ -5,12 +5,17 @@
 #include <memory>
 
 #include "app/app.h"
+#include "res/res.h"
 #include "saver/saver.h"
 #include "settings/settings.h"
 
 namespace rw {
 
 namespace {
+
+constexpr const char* kSettingsNotSavedMessage =
+    "設定を保存できませんでした。\n"
+    "設定ファイルの場所に書き込めるか確かめてください。";
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -153,9 +158,29 @@ bool CSaverApp::End(int code, std::string notice) {
 }
 
 bool CSaverApp::RunSettings() {
-  std::string notice = "the settings dialog is not available yet";
-  if (!m_strSettingsLocation.empty()) notice += "; the settings are kept in " + m_strSettingsLocation;
-  return End(0, std::move(notice));
+  CSettingsDlg dlg(m_host, &m_program);
+  // One settings dialog per user and display: a second start brings the
+  // open one forward. Without any rendezvous it opens unguarded.
+  const std::string name = std::string(kSettingsInstanceName) + "@" + m_strDisplay;
+  const bool holds = m_host.instance().Claim(name, [&dlg] { dlg.ComeForward(); });
+  if (!holds && m_host.instance().Signal(name)) return End(0);
+  dlg.LoadSettings();
+  const int result = dlg.DoModal();
+  if (result == platform::kIdOk) {
+    // A failed write is never passed over as saved: the user may try again.
+    while (!dlg.SaveSettings()) {
+      std::string text = kSettingsNotSavedMessage;
+      if (!m_strSettingsLocation.empty()) text += "\n" + m_strSettingsLocation;
+      if (m_host.dialogs().MessageBox({}, text, kSettingsDialogCaption, platform::MessageButtons::RetryCancel,
+                                      platform::MessageIcon::Error) != platform::kIdRetry) {
+        if (holds) m_host.instance().Release(name);
+        return End(1, "the settings could not be stored");
+      }
+    }
+  }
+  if (holds) m_host.instance().Release(name);
+  if (result == kDoModalFailed) return End(1, "the settings dialog could not be opened");
+  return End(0);
 }
 
 bool CSaverApp::RunPreview(const std::vector<std::string>& args) {

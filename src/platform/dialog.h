@@ -140,9 +140,10 @@ class DialogEvents {
   virtual void OnScroll(Dialog&, int /*id*/, int /*code*/, int /*pos*/) {}
   virtual void OnTimer(Dialog&, int /*id*/) {}
   virtual void OnSysCommand(Dialog&, int /*command*/) {}
+  // The dialog has just come on screen (once, after OnInitDialog).
+  virtual void OnShow(Dialog&) {}
   // The dialog is shown, or was uncovered: what the system paints itself
-  // (FillRect) is to be painted again. Called after OnInitDialog, once the
-  // dialog is on screen.
+  // (FillRect) is to be painted again. First called right after OnShow.
   virtual void OnPaint(Dialog&) {}
   // OK button or Enter.
   virtual void OnOK(Dialog& d) { d.End(kIdOk); }

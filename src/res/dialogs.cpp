@@ -153,9 +153,70 @@ DialogTemplate LightDialog() {
   return t;
 }
 
+// The settings dialog. Besides the classic controls it has 1060, the
+// switch the desktop's own screen-saver page held on the classic desktop
+// (whether the saver password is asked at all), beside the password button.
+DialogTemplate SettingsDialog() {
+  DialogTemplate t = Base(kIddSettings, kSettingsDialogCaption, 335, 283, kDlgSysMenu | kDlgModalFrame | kDlgAppWindow);
+  const std::uint32_t box = kCtlTabStop;
+  const std::uint32_t number = kCtlReadOnly;
+  const std::uint32_t path = kCtlReadOnly | kCtlTabStop;
+  t.controls = {
+      {kIdOk, ControlKind::DefaultButton, "OK", 273, 7, 55, 14, kCtlTabStop},
+      {kIdCancel, ControlKind::Button, "Cancel", 273, 23, 55, 14, kCtlTabStop},
+      {1000, ControlKind::Button, "ﾊﾟｽﾜｰﾄﾞの変更...", 273, 44, 55, 14, kCtlTabStop},
+      {1001, ControlKind::Button, "ﾊﾞｰｼﾞｮﾝ情報...", 273, 61, 55, 14, kCtlTabStop},
+      {1060, ControlKind::CheckBox, "ﾊﾟｽﾜｰﾄﾞで保護する", 273, 80, 55, 19, box | kCtlMultiline},
+      {1031, ControlKind::Button, "画面の更新", 273, 103, 55, 14, kCtlTabStop},
+      {1010, ControlKind::CheckBox, "ﾎﾟﾝﾌﾟと水の音", 206, 7, 59, 9, box},
+      {1017, ControlKind::CheckBox, "音楽を奏でる", 206, 20, 59, 9, box},
+      {1008, ControlKind::CheckBox, "ｴｱﾚｰｼｮﾝをする", 206, 33, 59, 9, box},
+      {1041, ControlKind::CheckBox, "水草を揺らす", 206, 46, 59, 9, box},
+      {1009, ControlKind::CheckBox, "底砂を敷く", 206, 59, 59, 9, box},
+      {1043, ControlKind::CheckBox, "手前を下に配置", 206, 72, 59, 9, box},
+      {1054, ControlKind::CheckBox, "描画時間表示", 206, 85, 62, 9, box},
+      {1016, ControlKind::CheckBox, "ﾏｳｽを無視する", 206, 98, 59, 9, box},
+      {1046, ControlKind::CheckBox, "ｸﾘｯｸで壁紙ﾓｰﾄﾞ", 206, 111, 59, 9, box},
+      {1045, ControlKind::CheckBox, "壁紙ﾊﾟﾜｰｾｰﾌﾞ", 206, 124, 59, 9, box},
+      {1051, ControlKind::CheckBox, "壁紙ﾓｰﾄﾞで消音", 206, 137, 63, 9, box},
+      {1050, ControlKind::CheckBox, "画面ﾌﾟﾛﾊﾟﾃｨのﾌﾟﾚﾋﾞｭｰｵﾌ", 206, 150, 57, 19, box | kCtlMultiline},
+      {kIdStatic, ControlKind::GroupBox, "背景の指定", 271, 121, 57, 61, 0},
+      {1018, ControlKind::RadioButton, "ﾃﾞｽｸﾄｯﾌﾟ", 277, 130, 41, 10, kCtlTabStop | kCtlGroup},
+      {1019, ControlKind::RadioButton, "画像ﾌｧｲﾙ", 277, 143, 41, 10, 0},
+      {1020, ControlKind::RadioButton, "ﾀｲﾙ表示", 277, 156, 41, 10, 0},
+      {1021, ControlKind::RadioButton, "塗りつぶし", 277, 169, 41, 10, 0},
+      // Ends the radio group.
+      {kIdStatic, ControlKind::GroupBox, "重ね合わせ処理", 271, 187, 57, 39, kCtlGroup},
+      {1030, ControlKind::CheckBox, "ｱｸｾｻﾘ", 277, 199, 40, 9, box},
+      {1011, ControlKind::CheckBox, "熱帯魚", 277, 212, 35, 9, box},
+      {kIdStatic, ControlKind::Label, "魚の数", 7, 180, 24, 9, 0},
+      {1034, ControlKind::Edit, "", 33, 177, 36, 12, number},
+      {1007, ControlKind::HScrollBar, "", 69, 179, 46, 9, kCtlTabStop},
+      {kIdStatic, ControlKind::Label, "泡の数", 7, 197, 23, 9, 0},
+      {1035, ControlKind::Edit, "", 33, 194, 36, 12, number},
+      {1014, ControlKind::HScrollBar, "", 69, 196, 46, 9, kCtlTabStop},
+      {kIdStatic, ControlKind::Label, "描画時間(msec)", 126, 180, 48, 9, 0},
+      {1039, ControlKind::Edit, "", 178, 177, 36, 12, number},
+      {1038, ControlKind::HScrollBar, "", 215, 179, 46, 9, kCtlTabStop},
+      {kIdStatic, ControlKind::Label, "Black Out(min)", 126, 197, 48, 9, 0},
+      {1003, ControlKind::Edit, "", 178, 194, 36, 12, number},
+      {1002, ControlKind::HScrollBar, "", 215, 196, 46, 9, kCtlTabStop},
+      {1040, ControlKind::Button, "ﾃﾞｰﾀﾌｧｲﾙの編集", 7, 211, 60, 14, kCtlTabStop},
+      {1024, ControlKind::Button, "ﾃﾞｰﾀﾌｧｲﾙ...", 7, 228, 60, 14, kCtlTabStop},
+      {1023, ControlKind::Edit, "", 68, 227, 260, 14, path},
+      {1025, ControlKind::Button, "背景画像ﾌｧｲﾙ...", 7, 245, 60, 14, kCtlTabStop},
+      {1033, ControlKind::Edit, "", 68, 245, 260, 14, path},
+      {1026, ControlKind::Button, "MIDIﾌｧｲﾙ...", 7, 262, 60, 14, kCtlTabStop},
+      {1027, ControlKind::Edit, "", 68, 262, 260, 14, path},
+      {1004, ControlKind::ChildArea, "", 7, 7, 193, 163, 0},
+  };
+  return t;
+}
+
 std::vector<DialogTemplate> MakeDialogTemplates() {
   std::vector<DialogTemplate> all;
   all.push_back(AboutDialog());
+  all.push_back(SettingsDialog());
   all.push_back(RandomDataDialog());
   all.push_back(PasswordChangeDialog());
   all.push_back(PasswordDialog());

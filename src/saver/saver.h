@@ -21,6 +21,8 @@
 
 #include "aquarium/aquarium.h"
 #include "platform/platform.h"
+// The settings dialog (opened at start-up and from the context menu).
+#include "saver/settings_dlg.h"
 
 namespace rw {
 

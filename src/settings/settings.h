@@ -239,4 +239,11 @@ bool WriteLightHours(platform::SettingsStore& store, std::int32_t light_on, std:
 bool WritePassWord(platform::SettingsStore& store, std::string_view stored_form);
 int ReadPreviewOffScreenProperty(platform::SettingsStore& store);
 
+// The host's switch that makes the saver ask for its password (under
+// kDesktopKeyPath). Nothing else on this desktop offers it, so the settings
+// dialog reads and writes it; read as a flag, written as "1" or "0". The
+// write is false when the value could not be stored.
+int ReadUsePasswordSwitch(platform::SettingsStore& store);
+bool WriteUsePasswordSwitch(platform::SettingsStore& store, int on);
+
 }  // namespace rw

@@ -73,7 +73,7 @@ TEST_F(StartUpTest, SaverModeOpensTheCaptionedTankAndRunsTheLoop) {
   EXPECT_FALSE(host.instance().hub().held(std::string(rw::kSaverInstanceName)));
 }
 
-TEST_F(StartUpTest, ModesThatOpenNothingYetEndAtOnce) {
+TEST_F(StartUpTest, ModesThatOpenNothingEndAtOnce) {
   struct Case {
     std::vector<std::string> args;
     int code;
@@ -83,8 +83,6 @@ TEST_F(StartUpTest, ModesThatOpenNothingYetEndAtOnce) {
   const Case cases[] = {
       {{"x"}, 0, ""},
       {{""}, 0, ""},
-      {{}, 0, "/home/u/.config/reefwick/settings.ini"},
-      {{"/c:2048"}, 0, "settings dialog"},
       {{"/p", "1234"}, 1, "preview"},
   };
   for (const Case& c : cases) {

@@ -396,6 +396,8 @@ int HeadlessDialogs::RunModal(const platform::DialogTemplate& tpl, platform::Dia
   if (events.OnInitDialog(d)) d.FocusFirst();
   clock_.RunUntilIdle();
   // Then it is on screen and painted for the first time.
+  if (!d.ended()) events.OnShow(d);
+  clock_.RunUntilIdle();
   if (!d.ended()) events.OnPaint(d);
   clock_.RunUntilIdle();
   if (!d.ended()) {

@@ -125,6 +125,11 @@ bool HeadlessPrograms::Start(const std::string& program, const std::vector<std::
   return result_;
 }
 
+platform::OpenResult HeadlessPrograms::Open(const std::string& program, const std::vector<std::string>& args) {
+  opens_.push_back({program, args});
+  return open_result_;
+}
+
 // ---- single instance ------------------------------------------------------------
 
 HeadlessInstance::~HeadlessInstance() {

@@ -118,13 +118,19 @@ class HeadlessPrograms final : public platform::Programs {
     std::vector<std::string> args;
   };
   bool Start(const std::string& program, const std::vector<std::string>& args) override;
+  // Recorded in opens(); answers the set result (Started by default).
+  platform::OpenResult Open(const std::string& program, const std::vector<std::string>& args) override;
   const std::vector<Started>& starts() const { return starts_; }
+  const std::vector<Started>& opens() const { return opens_; }
   // What Start answers (the start is recorded either way); true by default.
   void SetResult(bool result) { result_ = result; }
+  void SetOpenResult(platform::OpenResult result) { open_result_ = result; }
 
  private:
   std::vector<Started> starts_;
+  std::vector<Started> opens_;
   bool result_ = true;
+  platform::OpenResult open_result_ = platform::OpenResult::Started;
 };
 
 // ---- single instance ------------------------------------------------------------

@@ -517,7 +517,17 @@ void QtDialog::paintEvent(QPaintEvent* e) {
 
 void QtDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  if (!ended_ && !e->spontaneous()) events_.OnPaint(*this);
+  if (e->spontaneous() || shown_) return;
+  shown_ = true;
+  // After the show itself: a handler may open a message box or another dialog.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (ended_) return;
+        events_.OnShow(*this);
+        if (!ended_) events_.OnPaint(*this);
+      },
+      Qt::QueuedConnection);
 }
 
 platform::WindowParent QtDialog::AsParent() {

@@ -139,6 +139,7 @@ class QtDialog final : public QDialog, public platform::Dialog {
   std::vector<Control> controls_;
   bool ended_ = false;
   bool running_ = false;
+  bool shown_ = false;
   int result_ = platform::kIdCancel;
   std::map<int, int> timer_of_id_, id_of_timer_;
   std::vector<std::pair<int, std::string>> system_menu_;
