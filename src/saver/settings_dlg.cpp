@@ -42,7 +42,7 @@ constexpr BarRange kBars[] = {
 
 }  // namespace
 
-CSettingsDlg::CSettingsDlg(platform::Host& host, CAquaProgram* program, platform::WindowParent parent)
+CSettingsDlg::CSettingsDlg(platform::Host& host, AquaProgram* program, platform::WindowParent parent)
     : CDialog(host, kIddSettings, parent), m_wndPreview(host, /*bAutoDelete=*/false, program) {}
 
 CSettingsDlg::~CSettingsDlg() = default;
@@ -53,8 +53,9 @@ void CSettingsDlg::LoadSettings() {
 }
 
 bool CSettingsDlg::SaveSettings() {
-  WriteDialogSettings(*this, host().store());
-  return WriteUsePasswordSwitch(host().store(), ScreenSaveUsePassword);
+  const bool values = WriteDialogSettings(*this, host().store());
+  const bool password_switch = WriteUsePasswordSwitch(host().store(), ScreenSaveUsePassword);
+  return values && password_switch;
 }
 
 void CSettingsDlg::ComeForward() {
@@ -163,8 +164,8 @@ void CSettingsDlg::OnCommand(platform::Dialog& d, int id, platform::Notify notif
     case kIdcBGM:
       BGM = state;
       p.BGM = state;
-      // Switching on also starts the song the player holds.
       p.SetMusic(state != 0);
+      if (state != 0) p.m_BgmPlayer.Play();
       break;
     case kIdcOverlap2:
       p.Overlap2 = state;
@@ -309,7 +310,7 @@ void CSettingsDlg::ChooseMusic(platform::Dialog& d) {
   if (BGMFile.empty()) BGMFile = "*.rmi";
   const std::string path = ChooseFile(d, BGMFile, {{"MIDI File", "*.rmi;*.mid"}, {"MIDI File List", "*.lst"}});
   if (!path.empty()) {
-    p.BGMFile = path;
+    p.m_BgmPlayer.m_strMidiFile = path;
     BGMFile = path;
     d.SetItemText(kIdcBGMFile, BGMFile);
     if (EndsWithNoCase(path, ".lst")) {
@@ -318,13 +319,15 @@ void CSettingsDlg::ChooseMusic(platform::Dialog& d) {
       if (dlg.DoModal() == platform::kIdOk) BGMRandomPlay = dlg.m_bRandomPlay;
     }
   }
-  // Whatever was chosen, the preview's music follows the dialog again: the
-  // window hands its file and order to its player, which takes them up
-  // when the music is switched on (and starts the song).
+  // Whatever was chosen, the preview's music follows the dialog again.
   p.BGM = BGM;
   p.BGMRandomPlay = BGMRandomPlay;
   p.BGMFile = BGMFile;
+  p.m_BgmPlayer.m_bRandom = BGMRandomPlay;
+  p.m_BgmPlayer.m_strMidiFile = BGMFile;
+  p.m_BgmPlayer.SetSource();
   p.SetMusic(BGM != 0);
+  p.m_BgmPlayer.Play();  // nothing when no song is open
 }
 
 void CSettingsDlg::EditDataFile(platform::Dialog& d) {

@@ -1,5 +1,5 @@
 // CSettingsDlg: where the user sets the saver up, with a live tank of its
-// own. The dialog's members are the stored values (CSettingsDlgValues);
+// own. The dialog's members are the stored values (SettingsDlgValues);
 // the preview is a separate aquarium window that starts from the store and
 // afterwards takes only what the handlers hand it.
 //
@@ -20,7 +20,7 @@ namespace rw {
 // The per-user (and per-display) rendezvous of an open settings dialog.
 inline constexpr std::string_view kSettingsInstanceName = "settings";
 
-class CSettingsDlg : public CDialog, public CSettingsDlgValues {
+class CSettingsDlg : public CDialog, public SettingsDlgValues {
  public:
   // Controls.
   enum : int {
@@ -71,7 +71,7 @@ class CSettingsDlg : public CDialog, public CSettingsDlgValues {
   static constexpr const char* kEditorProgram = "YMRWTANK.EXE";
 
   // program: what the tank windows of the run share (may be null).
-  explicit CSettingsDlg(platform::Host& host, CAquaProgram* program = nullptr, platform::WindowParent parent = {});
+  explicit CSettingsDlg(platform::Host& host, AquaProgram* program = nullptr, platform::WindowParent parent = {});
   ~CSettingsDlg() override;
 
   // The host's switch that makes the saver ask for its password

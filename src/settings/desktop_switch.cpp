@@ -11,7 +11,8 @@ int ReadUsePasswordSwitch(platform::SettingsStore& store) {
 
 bool WriteUsePasswordSwitch(platform::SettingsStore& store, int on) {
   SettingsKeyPtr key = OpenSettingsKey(store, kDesktopKeyPath, kKeyWrite);
-  return key != nullptr && key->Set(kScreenSaveUsePassword, on != 0 ? "1" : "0");
+  const bool ok = WriteIntValue(key.get(), kScreenSaveUsePassword, on != 0 ? 1 : 0);
+  return CloseSettingsKey(key) && ok;
 }
 
 }  // namespace rw

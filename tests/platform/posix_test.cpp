@@ -6,7 +6,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/posix/posix.h"
@@ -81,6 +84,67 @@ TEST_F(PosixTest, ProgramsStartWithTheirArgumentsAsGivenAndNoShell) {
   EXPECT_FALSE(programs.Start("/nonexistent/program", {}));
   EXPECT_FALSE(programs.Start("", {}));
   EXPECT_FALSE(programs.Start("true", {std::string("a\0b", 3)}));
+}
+
+// A restored environment variable for the length of a test.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+void WriteScript(const fs::path& path, const std::string& body) {
+  std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+  fs::permissions(path, fs::perms::owner_all);
+}
+
+std::string WaitForText(const fs::path& path) {
+  for (int i = 0; i < 500 && !(fs::exists(path) && fs::file_size(path) > 0); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(PosixTest, OpeningFindsProgramsInAnyCaseAndRunsWindowsOnesThroughWine) {
+  const fs::path bin = Dir("bin"), tools = Dir("tools"), out = root / "wine-args";
+  std::ofstream(tools / "YmRwTank.exe") << "MZ";  // no execute bit: wine runs it
+  std::ofstream(bin / "notes.txt") << "not a program";
+  WriteScript(bin / "wine", "printf '%s|' \"$@\" > '" + out.string() + "'");
+  const std::string search = bin.string() + ":" + tools.string();
+
+  EXPECT_EQ(posix::PosixPrograms::Locate("YMRWTANK.EXE", search), (tools / "YmRwTank.exe").string());
+  EXPECT_EQ(posix::PosixPrograms::Locate("WINE", search), (bin / "wine").string());
+  EXPECT_EQ(posix::PosixPrograms::Locate("notes.txt", search), "");  // not runnable
+  EXPECT_EQ(posix::PosixPrograms::Locate("missing", search), "");
+  EXPECT_EQ(posix::PosixPrograms::Locate((tools / "YmRwTank.exe").string(), ""), (tools / "YmRwTank.exe").string());
+  EXPECT_EQ(posix::PosixPrograms::Locate((tools / "gone.exe").string(), search), "");
+
+  posix::PosixPrograms programs;
+  {
+    ScopedEnv path("PATH", search);
+    EXPECT_EQ(programs.Open("YMRWTANK.EXE", {"/data/my tank.rwd"}), platform::OpenResult::Started);
+    EXPECT_EQ(WaitForText(out), (tools / "YmRwTank.exe").string() + "|/data/my tank.rwd|");
+    EXPECT_EQ(programs.Open("nothing-here", {}), platform::OpenResult::NotFound);
+  }
+  {
+    // A Windows program with no wine to run it counts as not found.
+    ScopedEnv path("PATH", tools.string());
+    EXPECT_EQ(programs.Open("ymrwtank.exe", {"x.rwd"}), platform::OpenResult::NotFound);
+  }
 }
 
 TEST(SystemClock, TicksGoForwardAndLocalTimeIsNow) {
