@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic
   qt6-base-dev qt6-translations-l10n libgl-dev
+  libsdl2-dev libfluidsynth-dev timgm6mb-soundfont
   libx11-dev libxss-dev libxext-dev libxcb1-dev
   xvfb xauth x11-utils xdotool python3
 )

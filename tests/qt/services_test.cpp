@@ -1,5 +1,5 @@
-// Popup menus, the loop, the single-instance signal and the sound stub of
-// the desktop backend.
+// Popup menus, the loop, the single-instance signal and sound calls on
+// missing files, in the desktop backend.
 #include <gtest/gtest.h>
 
 #include <unistd.h>

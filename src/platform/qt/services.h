@@ -1,12 +1,12 @@
-// The smaller services of the desktop backend: popup menus, sound (for now
-// a stub), and the event loop.
+// The smaller services of the desktop backend: popup menus, sound (in
+// sdl_sound.h), and the event loop.
 #pragma once
 
 #include <string>
 
 #include "platform/event_loop.h"
 #include "platform/menu.h"
-#include "platform/sound.h"
+#include "platform/qt/sdl_sound.h"
 #include "platform/qt/window_system.h"
 
 class QMenu;
@@ -26,19 +26,6 @@ class QtMenus final : public platform::Menus {
 
 // Fills a QMenu with the items (each command action carries its id as data).
 void FillMenu(QMenu& menu, const std::vector<platform::MenuItem>& items);
-
-// No audio yet: every call fails quietly and the tank runs on, as it does
-// on a machine without a sound device. Wave and MIDI playback come with the
-// SDL2 + FluidSynth backend.
-class QtSound final : public platform::Sound {
- public:
-  bool PlayWaveLoop(const std::string&) override { return false; }
-  void StopWave() override {}
-  bool MidiOpen(const std::string&) override { return false; }
-  bool MidiClose(const std::string&) override { return false; }
-  bool MidiPlay(const std::string&, platform::Window*) override { return false; }
-  std::string MidiMode(const std::string&) override { return {}; }
-};
 
 // QApplication's loop. Quit leaves every running loop (modal ones too) and
 // is remembered when it comes before Run, so Run then returns at once.
