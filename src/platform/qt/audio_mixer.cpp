@@ -37,7 +37,14 @@ MidiSynth::MidiSynth() {
   // The player advances with the rendered samples, not with a timer thread.
   fluid_settings_setstr(settings_, "player.timing-source", "sample");
   fluid_settings_setint(settings_, "player.reset-synth", 1);
+  // Background music for a saver should cost next to nothing: without
+  // chorus and reverb, and with linear interpolation, a second of a song
+  // takes under 1 % of a core (reefwick-bench Sound/MixSecond); together
+  // they would about double that.
+  fluid_settings_setint(settings_, "synth.chorus.active", 0);
+  fluid_settings_setint(settings_, "synth.reverb.active", 0);
   synth_ = new_fluid_synth(settings_);
+  if (synth_ != nullptr) fluid_synth_set_interp_method(synth_, -1, FLUID_INTERP_LINEAR);
 }
 
 MidiSynth::~MidiSynth() {
