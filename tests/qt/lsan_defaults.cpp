@@ -12,5 +12,7 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libqoffscreen\n"
          "leak:libqxcb\n"
          "leak:libxcb\n"
-         "leak:libX11\n";
+         "leak:libX11\n"
+         // SDL keeps a thread's error text for the life of the process.
+         "leak:libSDL2\n";
 }

@@ -117,7 +117,16 @@ TEST_F(QtSoundTest, TheDeviceHearsTheLoopThenTheSongThenSilence) {
   ASSERT_TRUE(sound.MidiPlay(song, w));
   EXPECT_EQ(sound.MidiMode(song), "playing");
   // The soundfont loads meanwhile; the song sounds once it is there.
-  Pump(2000);
+  std::int64_t song_on = 0;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        const std::int64_t n = Written();
+        if (n < wave_off + qt::kMixRate / 4) return false;
+        song_on = n;
+        return Rms(Samples(), n - qt::kMixRate / 8, n) > 0.002;
+      },
+      20000));
+  Pump(1000);
   const std::int64_t song_off = Written();
   EXPECT_EQ(sound.MidiMode(song), "playing");
   ASSERT_TRUE(sound.MidiClose(song));
@@ -140,8 +149,9 @@ TEST_F(QtSoundTest, TheDeviceHearsTheLoopThenTheSongThenSilence) {
   double half = 0;
   for (std::int64_t i = from * 2; i < to * 2; ++i) half = std::max(half, double{std::fabs(s[i] - s[i + period])});
   EXPECT_GT(half, 0.1);
-  // The song: the last second before it was closed holds music.
-  EXPECT_GT(Rms(s, song_off - qt::kMixRate, song_off - tenth), 0.002);
+  // The song: from when it was first heard until it was closed.
+  ASSERT_GT(song_off - tenth, song_on);
+  EXPECT_GT(Rms(s, song_on, song_off - tenth), 0.002);
   // Silence within 100 ms of both being off.
   const std::int64_t quiet = song_off + tenth;
   ASSERT_LT(quiet, static_cast<std::int64_t>(s.size() / 2));
