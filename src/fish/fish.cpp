@@ -27,7 +27,7 @@ CFish::CFish(CFishKind& kind, int nFrames, Random& rnd, int nHour) : m_pKind(&ki
   m_rc = {x, y, x + W0, y + H0};
   m_rcPrev = m_rc;
 
-  m_nLayer = kind.m_bFrontGlass ? kLayerFishFront : static_cast<std::uint8_t>(2 * rnd.RandBelow(3) + 1);
+  m_nLayer = kind.m_bFrontGlass ? static_cast<std::uint8_t>(kLayerFishFront) : static_cast<std::uint8_t>(2 * rnd.RandBelow(3) + 1);
   m_nDir = static_cast<std::uint8_t>(rnd.RandBelow(2) + 1);
   m_nPace = static_cast<std::uint8_t>(rnd.RandBelow(3) + 1);
   m_nVariant = std::max(0, rnd.RandBelow(nFrames));
