@@ -341,7 +341,9 @@ TEST_F(EditorTest, NotFoundShowsTheMessageOtherFailuresNothing) {
     one.DoModal();
     const auto& boxes = host.dialogs().message_boxes();
     EXPECT_EQ(boxes.size(), result == pf::OpenResult::NotFound ? 1u : 0u);
-    if (!boxes.empty()) EXPECT_EQ(boxes[0].text, rw::LoadResString(104));
+    if (!boxes.empty()) {
+      EXPECT_EQ(boxes[0].text, rw::LoadResString(104));
+    }
   }
 }
 
