@@ -275,6 +275,7 @@ void QtDialog::Build() {
     controls_.push_back(std::move(c));
     ShowText(controls_.back());
   }
+  FitTexts();
   QWidget* previous = nullptr;
   for (Control& c : controls_) {
     if (c.t.kind == ControlKind::GroupBox || c.t.kind == ControlKind::ChildArea) c.widget->lower();
@@ -282,6 +283,43 @@ void QtDialog::Build() {
       if (previous != nullptr) QWidget::setTabOrder(previous, c.widget);
       previous = c.widget;
     }
+  }
+}
+
+// The installed Japanese faces run a little wider than the classic one the
+// dialog units were laid out for: a one-line text that would be cut grows
+// its control to the right, as far as the next control, the frame around
+// it or the dialog's edge allow (never over another control).
+void QtDialog::FitTexts() {
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    Control& c = controls_[i];
+    const ControlKind kind = c.t.kind;
+    if (c.text.empty() || (c.t.flags & platform::kCtlMultiline) != 0) continue;
+    int extra = 0;  // what the control needs beside its text
+    if (kind == ControlKind::CheckBox) {
+      extra = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, c.widget) +
+              style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, c.widget);
+    } else if (kind == ControlKind::RadioButton) {
+      extra = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, c.widget) +
+              style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, c.widget);
+    } else if (kind != ControlKind::Label || static_cast<QLabel*>(c.widget)->wordWrap()) {
+      continue;
+    }
+    QRect r = c.widget->geometry();
+    const int need = extra + QFontMetrics(c.widget->font()).horizontalAdvance(WithoutMnemonics(c.text)) + 1;
+    if (need <= r.width()) continue;
+    int limit = width() - 1;
+    for (std::size_t j = 0; j < controls_.size(); ++j) {
+      if (j == i) continue;
+      const QRect o = controls_[j].widget->geometry();
+      if (controls_[j].t.kind == ControlKind::GroupBox && o.contains(r.topLeft())) {
+        limit = std::min(limit, o.right() - 3);  // inside its frame
+      } else if (o.top() <= r.bottom() && o.bottom() >= r.top() && o.left() > r.left()) {
+        limit = std::min(limit, o.left() - 1);
+      }
+    }
+    r.setRight(std::max(r.right(), std::min(r.left() + need - 1, limit)));
+    c.widget->setGeometry(r);
   }
 }
 

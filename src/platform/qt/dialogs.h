@@ -124,6 +124,7 @@ class QtDialog final : public QDialog, public platform::Dialog {
   const Control* Find(int id) const;
   QScrollBar* Bar(int id) const;
   void Build();
+  void FitTexts();
   void Clicked(int id);
   void UserCheckedRadio(std::size_t index);
   void BarAction(int id, QScrollBar* bar, int action);
