@@ -17,6 +17,7 @@
 
 #include "qt_fixture.h"
 #include "res/res.h"
+#include "settings/settings.h"
 
 namespace rw::test {
 namespace {
@@ -126,6 +127,40 @@ TEST(DialogLayout, EveryTextFitsInItsFaceAndNoControlsCoverEachOther) {
     };
     Host().dialogs().RunModal(*tpl, events, {});
   }
+}
+
+// The real colour dialog on the desktop backend: its swatch is painted on
+// the dialog itself and follows a bar at once.
+class SwatchLook : public CColorDlg {
+ public:
+  using CColorDlg::CColorDlg;
+  std::function<void(qt::QtDialog&)> script;
+  bool OnInitDialog(platform::Dialog& d) override {
+    const bool focus = CColorDlg::OnInitDialog(d);
+    auto& q = dynamic_cast<qt::QtDialog&>(d);
+    QTimer::singleShot(0, &q, [this, &q] {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(&q));
+      Pump(20);
+      script(q);
+      q.End(platform::kIdOk);
+    });
+    return focus;
+  }
+};
+
+TEST(DialogLayout, TheColourSwatchIsPaintedAndFollowsTheBars) {
+  SwatchLook dlg(Host());
+  dlg.m_nRed = 255;
+  dlg.script = [&](qt::QtDialog& q) {
+    const platform::Rect r = q.ItemRect(CColorDlg::kIdcSwatch);
+    const auto middle = [&] { return q.grab().toImage().pixel(r.x + r.w / 2, r.y + r.h / 2) & 0xffffffu; };
+    EXPECT_EQ(middle(), 0xff0000u);
+    dlg.OnScroll(q, CColorDlg::kIdcBlue, platform::kSbRight, 0);
+    EXPECT_EQ(middle(), 0xff00ffu);
+    q.grab().save(QStringLiteral("dialog_142_swatch.png"));
+  };
+  EXPECT_EQ(dlg.DoModal(), platform::kIdOk);
+  EXPECT_EQ(dlg.m_nBlue, 255);
 }
 
 }  // namespace
