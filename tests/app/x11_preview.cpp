@@ -84,8 +84,12 @@ std::string ReadAll(const std::string& path) {
 // A tank appears in host (w x h) and shows a picture there.
 void ExpectTank(Display* d, ::Window host, int w, int h, const std::string& what) {
   Check(Until([&] { return ChildOfSize(d, host, w, h); }, 30000), what + ": a child window fills the host");
-  Sleep(1500);  // drawn and swimming
-  const Look look = LookAt(d, host, w, h);
+  // Drawn and swimming: a busy machine may take a while to load and paint the tank.
+  Look look = LookAt(d, host, w, h);
+  Until([&] {
+    look = LookAt(d, host, w, h);
+    return look.host_share < 0.01 && look.colours > 30;
+  }, 30000);
   Check(look.host_share < 0.01, what + ": the tank covers the host (host colour on " +
                                     std::to_string(look.host_share * 100) + "%)");
   Check(look.colours > 30, what + ": a picture, not a fill (" + std::to_string(look.colours) + " colours)");
