@@ -5,17 +5,20 @@
 // stretched background picture.
 //
 // A frame's cost should follow what moves, not the screen: ComposeFrame at
-// 1080p and 2160p against FullFrameCopy/1080p, the copy of one whole frame.
+// 1080p and 2160p against Memcpy/1080p, one memcpy of a whole frame's bytes
+// (FullFrameCopy/1080p copies the same surface row by row).
 // Counters: allocs/frame (heap allocations in the loop, per frame),
 // px/frame (pixels copied to the window per frame) and s/px (time per such
 // pixel).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../fuzz/fuzz_support.h"
 #include "alloc_count.h"
@@ -174,5 +177,20 @@ void FullFrameCopy(benchmark::State& state, int w, int h) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * w * h * 4);
 }
 BENCHMARK_CAPTURE(FullFrameCopy, 1080p, 1920, 1080)->Unit(benchmark::kMicrosecond);
+
+// The plainer yardstick: the bytes of one frame in a single memcpy between
+// two ordinary heap blocks (the library may stream it past the caches, which
+// a copy row by row cannot).
+void Memcpy(benchmark::State& state, int w, int h) {
+  const std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
+  std::vector<unsigned char> from(bytes, 0x56), to(bytes, 0);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to[bytes / 2]);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+}
+BENCHMARK_CAPTURE(Memcpy, 1080p, 1920, 1080)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,12 +3,13 @@
 // outside the memory it was handed.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace rw::gfx {
 
@@ -34,12 +35,48 @@ enum class Rop { Copy, And, Or, Xor };
 // size surfaces from outside data check against this before asking.
 constexpr std::int64_t kMaxSurfacePixels = std::int64_t{1} << 27;  // 128 Mpx, 512 MB
 
+// A surface's pixels, row after row; compares by content.
+struct PixelView : std::span<const Pixel> {
+  using std::span<const Pixel>::span;
+  using const_iterator = iterator;  // read-only already
+  friend bool operator==(PixelView a, PixelView b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+};
+
+// Memory that holds a surface's pixels. A surface allocates its own unless
+// it is handed one (a block shared with a display server, say).
+class PixelMemory {
+ public:
+  virtual ~PixelMemory() = default;
+  virtual Pixel* data() = 0;
+};
+
+// Surfaces of at least this many bytes are placed on 2 MiB boundaries and
+// offered to the large-block hook: frames touch short rows all over such a
+// block, and large pages spare most of the address-translation misses.
+constexpr std::size_t kLargeBlockBytes = std::size_t{1} << 20;
+constexpr std::size_t kLargeBlockAlign = std::size_t{2} << 20;
+// The pixel library makes no OS calls; a host may install a hook that
+// advises the OS about such blocks (one process-wide policy, set at start).
+using LargeBlockHook = void (*)(void* block, std::size_t bytes);
+void SetLargeBlockHook(LargeBlockHook hook);
+
 class Surface {
  public:
   Surface() = default;
   // A surface of w x h pixels filled with `fill`; empty when the size is
   // not positive or above kMaxSurfacePixels (check valid()).
   Surface(int w, int h, Pixel fill = 0);
+  // A surface over memory holding at least w * h pixels, rows w pixels
+  // apart; its pixels are left as they are. Empty (the memory released)
+  // when the size is refused or memory is null.
+  Surface(int w, int h, std::unique_ptr<PixelMemory> memory);
+  Surface(const Surface& other);
+  Surface& operator=(const Surface& other);
+  Surface(Surface&& other) noexcept;
+  Surface& operator=(Surface&& other) noexcept;
+  ~Surface();
 
   // Re-allocates; false (and an empty surface) when the size is refused.
   bool Reset(int w, int h, Pixel fill = 0);
@@ -49,11 +86,11 @@ class Surface {
   int height() const { return h_; }
   Rect bounds() const { return {0, 0, w_, h_}; }
 
-  Pixel* row(int y) { return px_.data() + static_cast<std::size_t>(y) * w_; }
-  const Pixel* row(int y) const { return px_.data() + static_cast<std::size_t>(y) * w_; }
+  Pixel* row(int y) { return px_ + static_cast<std::size_t>(y) * w_; }
+  const Pixel* row(int y) const { return px_ + static_cast<std::size_t>(y) * w_; }
   Pixel at(int x, int y) const { return row(y)[x]; }
   void set(int x, int y, Pixel p) { row(y)[x] = p & 0xffffffu; }
-  const std::vector<Pixel>& pixels() const { return px_; }
+  PixelView pixels() const { return {px_, static_cast<std::size_t>(w_) * h_}; }
 
   // Colours used by text drawing (the surface's "default colours": black
   // text on white, opaque).
@@ -62,8 +99,11 @@ class Surface {
   bool opaque_text = true;
 
  private:
+  void Release();
+
   int w_ = 0, h_ = 0;
-  std::vector<Pixel> px_;
+  Pixel* px_ = nullptr;
+  std::unique_ptr<PixelMemory> memory_;
 };
 
 // Solid fill of r (clipped).

@@ -1,26 +1,106 @@
 // Surfaces, fills and block copies between surfaces.
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "gfx/gfx.h"
 #include "gfx/raster.h"
 
 namespace rw::gfx {
 
+namespace {
+
+std::atomic<LargeBlockHook> g_large_block_hook{nullptr};
+
+// Our own pixel memory: cache-line aligned, large blocks on 2 MiB boundaries.
+class HeapMemory final : public PixelMemory {
+ public:
+  static std::unique_ptr<HeapMemory> Allocate(std::size_t pixels) {
+    const std::size_t bytes = pixels * sizeof(Pixel);
+    const bool large = bytes >= kLargeBlockBytes;
+    const std::size_t align = large ? kLargeBlockAlign : 64;
+    const std::size_t rounded = (bytes + align - 1) / align * align;
+    void* p = std::aligned_alloc(align, rounded);
+    if (p == nullptr) return nullptr;
+    if (large) {
+      if (LargeBlockHook hook = g_large_block_hook.load(std::memory_order_relaxed)) hook(p, rounded);
+    }
+    return std::unique_ptr<HeapMemory>(new HeapMemory(static_cast<Pixel*>(p)));
+  }
+  ~HeapMemory() override { std::free(p_); }
+  Pixel* data() override { return p_; }
+
+ private:
+  explicit HeapMemory(Pixel* p) : p_(p) {}
+  Pixel* p_;
+};
+
+}  // namespace
+
+void SetLargeBlockHook(LargeBlockHook hook) { g_large_block_hook.store(hook, std::memory_order_relaxed); }
+
 Surface::Surface(int w, int h, Pixel fill) { Reset(w, h, fill); }
 
-bool Surface::Reset(int w, int h, Pixel fill) {
+Surface::Surface(int w, int h, std::unique_ptr<PixelMemory> memory) {
+  if (w <= 0 || h <= 0 || memory == nullptr || memory->data() == nullptr) return;
+  if (static_cast<std::int64_t>(w) * h > kMaxSurfacePixels) return;
+  memory_ = std::move(memory);
+  px_ = memory_->data();
+  w_ = w;
+  h_ = h;
+}
+
+Surface::Surface(const Surface& other) : text_color(other.text_color), back_color(other.back_color),
+                                         opaque_text(other.opaque_text) {
+  if (!other.valid() || !Reset(other.w_, other.h_)) return;
+  std::memcpy(px_, other.px_, static_cast<std::size_t>(w_) * h_ * sizeof(Pixel));
+}
+
+Surface& Surface::operator=(const Surface& other) {
+  if (this != &other) *this = Surface(other);
+  return *this;
+}
+
+Surface::Surface(Surface&& other) noexcept
+    : text_color(other.text_color), back_color(other.back_color), opaque_text(other.opaque_text),
+      w_(other.w_), h_(other.h_), px_(other.px_), memory_(std::move(other.memory_)) {
+  other.w_ = other.h_ = 0;
+  other.px_ = nullptr;
+}
+
+Surface& Surface::operator=(Surface&& other) noexcept {
+  if (this == &other) return *this;
+  text_color = other.text_color;
+  back_color = other.back_color;
+  opaque_text = other.opaque_text;
+  w_ = other.w_;
+  h_ = other.h_;
+  px_ = other.px_;
+  memory_ = std::move(other.memory_);
+  other.w_ = other.h_ = 0;
+  other.px_ = nullptr;
+  return *this;
+}
+
+Surface::~Surface() = default;
+
+void Surface::Release() {
   w_ = h_ = 0;
-  px_.clear();
+  px_ = nullptr;
+  memory_.reset();
+}
+
+bool Surface::Reset(int w, int h, Pixel fill) {
+  Release();
   if (w <= 0 || h <= 0) return false;
   if (static_cast<std::int64_t>(w) * h > kMaxSurfacePixels) return false;
-  try {
-    px_.assign(static_cast<std::size_t>(w) * h, fill & 0xffffffu);
-  } catch (const std::bad_alloc&) {
-    px_ = {};
-    return false;
-  }
+  const std::size_t n = static_cast<std::size_t>(w) * h;
+  std::unique_ptr<HeapMemory> memory = HeapMemory::Allocate(n);
+  if (memory == nullptr) return false;
+  px_ = memory->data();
+  std::fill(px_, px_ + n, fill & 0xffffffu);
+  memory_ = std::move(memory);
   w_ = w;
   h_ = h;
   return true;

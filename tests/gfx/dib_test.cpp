@@ -61,7 +61,7 @@ Dib Make(int w, int bits, std::uint32_t compression, std::uint32_t used, const B
 std::vector<Pixel> Draw(const Dib& d, int w, int h) {
   Surface s(w, h, kBack);
   EXPECT_TRUE(StretchDib(s, 0, 0, w, h, d.view(), 0, 0, w, h, Rop::Copy));
-  return s.pixels();
+  return {s.pixels().begin(), s.pixels().end()};
 }
 
 struct DepthCase {

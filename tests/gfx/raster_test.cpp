@@ -55,6 +55,61 @@ TEST(Surface, RefusesSizesOutsideTheLimits) {
   }
 }
 
+// Where the pixels live: our own blocks (large ones on 2 MiB boundaries,
+// offered to the hook), memory handed in, copies and moves.
+std::vector<std::pair<void*, std::size_t>> g_offered;
+
+TEST(Surface, OffersLargeBlocksToTheHookAligned) {
+  g_offered.clear();
+  SetLargeBlockHook([](void* p, std::size_t n) { g_offered.emplace_back(p, n); });
+  {
+    const Surface small(511, 512);   // just under a megabyte
+    const Surface large(1024, 256);  // exactly one
+    ASSERT_EQ(g_offered.size(), 1u);
+    EXPECT_EQ(g_offered[0].first, large.row(0));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(large.row(0)) % kLargeBlockAlign, 0u);
+    EXPECT_EQ(g_offered[0].second % kLargeBlockAlign, 0u);
+    EXPECT_GE(g_offered[0].second, kLargeBlockBytes);
+    EXPECT_EQ(small.at(510, 511), 0u);
+  }
+  SetLargeBlockHook(nullptr);
+  const Surface unadvised(1024, 256);
+  EXPECT_EQ(g_offered.size(), 1u);
+}
+
+TEST(Surface, DrawsIntoMemoryItIsHanded) {
+  struct Block final : PixelMemory {
+    std::vector<Pixel> px;
+    bool* freed;
+    Block(std::size_t n, bool* f) : px(n, 0xabcdef), freed(f) {}
+    ~Block() override { *freed = true; }
+    Pixel* data() override { return px.data(); }
+  };
+  bool freed = false;
+  auto block = std::make_unique<Block>(12, &freed);
+  Pixel* mem = block->data();
+  {
+    Surface s(4, 3, std::move(block));
+    ASSERT_TRUE(s.valid());
+    EXPECT_EQ(s.at(3, 2), 0xabcdefu);  // left as it was
+    Fill(s, {1, 1, 2, 1}, 0x010203);
+    EXPECT_EQ(mem[4 + 1], 0x010203u);
+    EXPECT_EQ(mem[4 + 3], 0xabcdefu);
+    const Surface copy = s;  // a copy owns pixels of its own
+    EXPECT_NE(copy.row(0), s.row(0));
+    EXPECT_EQ(copy.pixels(), s.pixels());
+    Surface moved = std::move(s);
+    EXPECT_FALSE(s.valid());
+    EXPECT_EQ(moved.row(0), mem);
+    EXPECT_FALSE(freed);
+  }
+  EXPECT_TRUE(freed);
+  bool refused_freed = false;
+  const Surface refused(0, 3, std::make_unique<Block>(3, &refused_freed));
+  EXPECT_FALSE(refused.valid());
+  EXPECT_TRUE(refused_freed);
+}
+
 TEST(Surface, KeepsTheTopByteClear) {
   Surface s(2, 2, 0xff123456);
   EXPECT_EQ(s.at(1, 1), 0x123456u);

@@ -1,5 +1,7 @@
 #include "platform/headless/host.h"
 
+#include "platform/posix/large_pages.h"
+
 namespace rw::headless {
 
 HeadlessHost::HeadlessHost() : HeadlessHost(std::make_shared<HeadlessInstanceHub>()) {}
@@ -9,7 +11,9 @@ HeadlessHost::HeadlessHost(std::shared_ptr<HeadlessInstanceHub> hub)
       dialogs_(clock_, windows_),
       sound_(clock_),
       instance_(clock_, hub ? std::move(hub) : std::make_shared<HeadlessInstanceHub>()),
-      loop_(clock_) {}
+      loop_(clock_) {
+  posix::UseLargePagesForSurfaces();
+}
 
 HeadlessHost::~HeadlessHost() { windows_.DestroyAll(); }
 

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "platform/posix/fontconfig_locator.h"
 #include "platform/posix/iconv_codec.h"
+#include "platform/posix/large_pages.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/posix_programs.h"
 #include "platform/posix/settings_file.h"

@@ -52,6 +52,7 @@ QtHost::QtHost(int argc, char** argv)
     : files_(posix::DefaultTankDirectory(argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "")),
       file_store_(posix::FileSettingsStore::DefaultPath()),
       instance_(std::string(), RendezvousScope()) {
+  posix::UseLargePagesForSurfaces();
   for (int i = 0; i < argc && argv != nullptr; ++i) args_.emplace_back(argv[i] != nullptr ? argv[i] : "");
   if (args_.empty()) args_.emplace_back("reefwick");
   bool platform_named = EnvSet("QT_QPA_PLATFORM");
