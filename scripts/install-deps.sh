@@ -10,7 +10,7 @@ PACKAGES=(
   fonts-ipafont-gothic
   qt6-base-dev qt6-translations-l10n libgl-dev
   libsdl2-dev libfluidsynth-dev timgm6mb-soundfont
-  libx11-dev libxss-dev libxext-dev libxcb1-dev
+  libx11-dev libxss-dev libxext-dev libxcb1-dev libxcb-shm0-dev
   xvfb xauth x11-utils xdotool python3
 )
 # Skip apt entirely when everything is already there (repeated runs).

@@ -1,10 +1,12 @@
 #include "platform/qt/window_system.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -30,6 +32,7 @@ constexpr QEvent::Type kMessageEvent = static_cast<QEvent::Type>(QEvent::User + 
 constexpr QEvent::Type kShownEvent = static_cast<QEvent::Type>(QEvent::User + 2);
 constexpr QEvent::Type kNativeGoneEvent = static_cast<QEvent::Type>(QEvent::User + 3);
 constexpr QEvent::Type kSysCommandEvent = static_cast<QEvent::Type>(QEvent::User + 4);
+constexpr QEvent::Type kPresentEvent = static_cast<QEvent::Type>(QEvent::User + 5);
 
 // Pending rectangles beyond this merge into their bounds (a hidden window
 // that keeps being drawn must not grow a region without end).
@@ -86,6 +89,14 @@ QtWindow::QtWindow(QtWindowSystem& sys, const platform::WindowSpec& ws, platform
   }
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
+  // Presented straight from the canvas: Qt paints nothing of it, so it
+  // keeps no backing store for it and sends no pixels of its own.
+  direct_wanted_ = sys_.presenter() != nullptr;
+  if (direct_wanted_) {
+    setAttribute(Qt::WA_NativeWindow);
+    setAttribute(Qt::WA_DontCreateNativeAncestors);
+    setAttribute(Qt::WA_PaintOnScreen);
+  }
   setAttribute(Qt::WA_InputMethodEnabled, false);
   setMouseTracking(true);
   setWindowTitle(QString::fromStdString(title_));
@@ -110,6 +121,12 @@ QtWindow::~QtWindow() {
   }
 }
 
+gfx::Surface& QtWindow::canvas() {
+  // The server may still be reading what the last frame sent.
+  if (x11_) x11_->WaitForServer();
+  return canvas_;
+}
+
 void QtWindow::Invalidate(const Rect& r) {
   if (!alive()) return;
   const QRect c = Clip(r, canvas_.width(), canvas_.height());
@@ -117,6 +134,15 @@ void QtWindow::Invalidate(const Rect& r) {
   // Inside the paint under way the rectangle is painted when the handler
   // returns; asking again would only paint it twice.
   if (in_paint_ && (QRegion(c) - paint_region_).isEmpty()) return;
+  if (x11_) {
+    // The object's own rectangle, sent as it is once the handler returns.
+    x11_->Add({c.x(), c.y(), c.width(), c.height()});
+    if (!present_posted_) {
+      present_posted_ = true;
+      QCoreApplication::postEvent(this, new QEvent(kPresentEvent));
+    }
+    return;
+  }
   pending_ += c;
   if (pending_.rectCount() > kMaxPendingRects) pending_ = QRegion(pending_.boundingRect());
   update(c);
@@ -174,8 +200,25 @@ void QtWindow::ShowOnDesktop() {
   }
 }
 
+void QtWindow::AttachPresenter() {
+  if (x11_ || !direct_wanted_ || !alive() || !canvas_.valid() || sys_.presenter() == nullptr) return;
+  x11_ = sys_.presenter()->Attach(native_id(), canvas_);
+  if (!x11_) {
+    // Painted through Qt after all.
+    direct_wanted_ = false;
+    setAttribute(Qt::WA_PaintOnScreen, false);
+  }
+}
+
+void QtWindow::Present() {
+  if (x11_ && alive()) x11_->Flush();
+}
+
+QPaintEngine* QtWindow::paintEngine() const { return direct_wanted_ ? nullptr : QWidget::paintEngine(); }
+
 void QtWindow::ShowAtCreation() {
   ShowOnDesktop();
+  AttachPresenter();
   if (!child_) {
     raise();
     activateWindow();
@@ -310,6 +353,7 @@ void QtWindow::Destroy() {
   events->OnFinalDestroy(*this);  // the object behind may be gone after this
   state_ = State::Destroyed;
   sys_.Forget(this);
+  x11_.reset();
   canvas_ = gfx::Surface();
   pending_ = QRegion();
   if (!native_gone_) hide();
@@ -359,6 +403,16 @@ bool QtWindow::event(QEvent* e) {
     case kSysCommandEvent:
       if (alive()) events_->OnSysCommand(*this, static_cast<SysCommandEvent*>(e)->command);
       return true;
+    case kPresentEvent:
+      present_posted_ = false;
+      Present();
+      return true;
+    case QEvent::Enter:
+      sys_.PointerSeen(static_cast<QEnterEvent*>(e)->globalPosition().toPoint());
+      break;
+    case QEvent::Leave:
+      sys_.PointerLeft();
+      break;
     case kNativeGoneEvent:
       native_gone_ = true;
       Destroy();
@@ -379,6 +433,25 @@ bool QtWindow::event(QEvent* e) {
 }
 
 void QtWindow::paintEvent(QPaintEvent* e) {
+  AttachPresenter();
+  if (x11_) {
+    // Only the desktop asks (exposure, first show, restore): invalidated
+    // rectangles never come this way. The system draws the pixels anew.
+    paint_region_ = e->region();
+    if (alive() && visible_ && !IsMinimized()) {
+      paint_requested_ = false;
+      ++paints_;
+      in_paint_ = true;
+      events_->OnPaint(*this);
+      in_paint_ = false;
+    }
+    if (x11_) {
+      for (const QRect& r : paint_region_) x11_->Add({r.x(), r.y(), r.width(), r.height()});
+      Present();
+    }
+    paint_region_ = QRegion();
+    return;
+  }
   paint_region_ = e->region();
   if (alive() && visible_ && !IsMinimized()) {
     // Pixels the system has not just invalidated: the desktop lost them
@@ -417,6 +490,7 @@ void QtWindow::timerEvent(QTimerEvent* e) {
 }
 
 void QtWindow::mouseMoveEvent(QMouseEvent* e) {
+  sys_.PointerSeen(e->globalPosition().toPoint());
   if (!alive()) return;
   const QPoint p = e->position().toPoint();
   events_->OnMouseMove(*this, {p.x(), p.y()});
@@ -463,6 +537,8 @@ void QtWindow::closeEvent(QCloseEvent* e) {
 
 QtWindowSystem::QtWindowSystem() : x11_(X11Desktop::Open()) {
   if (x11_) x11_->SetDestroyHandler([this](NativeId id) { NativeDestroyed(id); });
+  const char* no_shm = std::getenv("REEFWICK_NO_SHM");
+  if (x11_ && (no_shm == nullptr || no_shm[0] == '\0')) presenter_ = X11Presenter::Open(nullptr);
 }
 
 QtWindowSystem::~QtWindowSystem() { DestroyAll(); }
@@ -566,6 +642,8 @@ bool QtWindowSystem::ProgramHasNoActiveWindow() const {
 }
 
 platform::Point QtWindowSystem::CursorPosition() const {
+  // Asking the server is a round trip; over our windows their events know.
+  if (pointer_known_) return {pointer_.x(), pointer_.y()};
   const QPoint p = QCursor::pos();
   return {p.x(), p.y()};
 }

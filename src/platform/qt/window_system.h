@@ -16,6 +16,7 @@
 #include "gfx/gfx.h"
 #include "platform/window.h"
 #include "platform/qt/x11_desktop.h"
+#include "platform/qt/x11_present.h"
 
 class QWindow;
 
@@ -43,7 +44,7 @@ class QtWindow final : public QWidget, public platform::Window {
   ~QtWindow() override;
 
   // ---- platform::Window
-  gfx::Surface& canvas() override { return canvas_; }
+  gfx::Surface& canvas() override;
   void Invalidate(const platform::Rect& r) override;
   void SetTimer(int id, int period_ms) override;
   void KillTimer(int id) override;
@@ -70,6 +71,8 @@ class QtWindow final : public QWidget, public platform::Window {
   // The cursor display count: +1 per show, -1 per hide; visible at >= 0.
   int cursor_count() const { return cursor_count_; }
   int paints() const { return paints_; }
+  // Presented by shared memory straight to the X server (else through Qt).
+  bool presents_directly() const { return x11_ != nullptr; }
   // Timers running (for tests): identifier -> period.
   std::map<int, int> timers() const;
 
@@ -85,6 +88,7 @@ class QtWindow final : public QWidget, public platform::Window {
 
  protected:
   bool event(QEvent* e) override;
+  QPaintEngine* paintEngine() const override;
   void paintEvent(QPaintEvent* e) override;
   void timerEvent(QTimerEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
@@ -100,6 +104,10 @@ class QtWindow final : public QWidget, public platform::Window {
   void ReportActivation();
   void ShowOnDesktop();
   void ApplyFlags(Qt::WindowFlags flags);
+  // Moves the canvas into shared memory once the native window exists.
+  void AttachPresenter();
+  // Sends what was invalidated (direct presenting only).
+  void Present();
 
   QtWindowSystem& sys_;
   platform::WindowSpec spec_;
@@ -122,6 +130,13 @@ class QtWindow final : public QWidget, public platform::Window {
   bool paint_requested_ = false;
   bool in_paint_ = false;
   QRegion paint_region_;
+  // Direct presenting: the canvas's shared segment and the frame's
+  // rectangles; a present is posted unless a timer handler is running (its
+  // rectangles go when it returns).
+  std::unique_ptr<X11Surface> x11_;
+  bool direct_wanted_ = false;
+  bool in_timer_ = false;
+  bool present_posted_ = false;
   int last_activation_ = 0;  // what the system heard last (a new window is inactive)
   std::map<int, int> timer_of_id_;  // our id -> Qt timer id
   std::map<int, int> id_of_timer_;  // Qt timer id -> our id
@@ -147,6 +162,8 @@ class QtWindowSystem final : public platform::WindowSystem {
   bool NativeWindowSize(platform::NativeId id, platform::Size& out) const override;
   void CaptureScreen(gfx::Surface& dst) override;
   bool ProgramHasNoActiveWindow() const override;
+  // From the pointer's moves over our windows; asked of the server only
+  // while it is elsewhere.
   platform::Point CursorPosition() const override;
   // Every screen Qt knows of, the primary one first.
   std::vector<platform::Rect> Monitors() const override;
@@ -163,14 +180,27 @@ class QtWindowSystem final : public platform::WindowSystem {
   // One of our windows stays on top of the others (a saver): dialogs run
   // meanwhile stay on top too, or they would open behind it.
   bool AnyTopmostVisible() const;
+  // The connection our windows present through; nullptr when they paint
+  // through Qt (not X11, no MIT-SHM, or REEFWICK_NO_SHM set).
+  X11Presenter* presenter() const { return presenter_.get(); }
 
  private:
   friend class QtWindow;
   void Forget(QtWindow* w);
   void NativeDestroyed(platform::NativeId id);
 
+  // The pointer over one of our windows, as its last event told.
+  void PointerSeen(QPoint global) {
+    pointer_ = global;
+    pointer_known_ = true;
+  }
+  void PointerLeft() { pointer_known_ = false; }
+
   std::unique_ptr<X11Desktop> x11_;
+  std::shared_ptr<X11Presenter> presenter_;
   std::vector<QtWindow*> alive_;
+  QPoint pointer_;
+  bool pointer_known_ = false;
 };
 
 }  // namespace rw::qt

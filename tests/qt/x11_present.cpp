@@ -1,0 +1,124 @@
+// What the X server shows of a living tank is the tank: a full-screen
+// aquarium window on the desktop backend runs for a while, then the window's
+// pixels as the server holds them (XGetImage on a connection of our own)
+// must equal its frame surface, pixel for pixel; again after another
+// window covered it and went away (the exposure is repainted). Run with
+// REEFWICK_NO_SHM=1 as well, so both ways of presenting are held to it.
+//
+//   xvfb-run -a -s "-screen 0 800x600x24" qt_x11_present TANK.rwd
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+
+#include "../common/qt_pump.h"
+#include "aquarium/aquarium.h"
+#include "platform/headless/memory_store.h"
+#include "platform/qt/qt_host.h"
+#include "settings/settings.h"
+// Xlib last: its macros must not meet Qt's headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+// Pixels of the window that differ from the surface (-1: unreadable).
+long Differing(Display* d, unsigned long window, const rw::gfx::Surface& want, int* first_x, int* first_y) {
+  XImage* im = XGetImage(d, window, 0, 0, static_cast<unsigned>(want.width()), static_cast<unsigned>(want.height()),
+                         AllPlanes, ZPixmap);
+  if (im == nullptr) return -1;
+  long n = 0;
+  for (int y = 0; y < want.height(); ++y) {
+    for (int x = 0; x < want.width(); ++x) {
+      if ((XGetPixel(im, x, y) & 0xffffff) == want.at(x, y)) continue;
+      if (n++ == 0) {
+        *first_x = x;
+        *first_y = y;
+      }
+    }
+  }
+  XDestroyImage(im);
+  return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: qt_x11_present TANK.rwd\n");
+    return 2;
+  }
+  const std::string tank = argv[1];
+  const bool through_qt = std::getenv("REEFWICK_NO_SHM") != nullptr;
+  rw::qt::QtHost host(1, argv);
+  rw::headless::MemorySettingsStore store;
+  host.SetStore(&store);
+  auto put = [&](const char* name, const char* value) { store.Put(rw::kSettingsKeyPath, name, value); };
+  put("DataFile", tank.c_str());
+  put("Interval", "20");
+  put("Airation", "1");
+  put("BubbleNo", "60");
+  put("YureruMizukusa", "1");
+  put("Overlap1", "1");
+  put("Overlap2", "1");
+  Display* d = XOpenDisplay(nullptr);
+  Check(d != nullptr, "the test's own connection");
+  if (d == nullptr) return 1;
+  const rw::platform::Size screen = host.windows().ScreenSize();
+
+  auto* wnd = new rw::CAquaWnd(host, true);
+  wnd->random().Seed(7);
+  rw::platform::WindowSpec ws;
+  ws.rect = {0, 0, screen.w, screen.h};
+  const bool made = wnd->Create(ws) && wnd->LoadScene();
+  Check(made, "the tank loads in a full-screen window");
+  if (!made) return 1;
+  rw::platform::Window& window = *wnd->window();
+  rw::qt::QtWindow* qw = host.windows().Of(window);
+  const unsigned long id = static_cast<unsigned long>(window.native_id());
+
+  auto settle_and_compare = [&](const char* when) {
+    // Frames run; then the frame timer stops and what was sent arrives.
+    Pump(1500);
+    window.KillTimer(rw::kTimerFrame);
+    Pump(300);
+    XSync(d, False);
+    int fx = 0, fy = 0;
+    const long diff = Differing(d, id, *wnd->m_pFrameDC, &fx, &fy);
+    Check(diff == 0, std::string("the server shows the frame ") + when + " (" + std::to_string(diff) +
+                         " pixels differ" + (diff > 0 ? ", first at " + std::to_string(fx) + "," + std::to_string(fy) : "") +
+                         ")");
+  };
+
+  // The shared-memory path is the one under test unless told otherwise.
+  Check(qw->presents_directly() == !through_qt,
+        through_qt ? "painted through Qt when told so" : "presented from shared memory");
+  settle_and_compare("after the first frames");
+
+  // Another program's window over ours, then gone: the uncovered pixels
+  // must come back (an exposure, repainted from the frame).
+  window.SetTimer(rw::kTimerFrame, 20);
+  Pump(300);
+  const int paints = qw->paints();
+  XSetWindowAttributes attrs{};
+  attrs.override_redirect = True;
+  attrs.background_pixel = 0xff00ff;
+  const ::Window cover = XCreateWindow(d, DefaultRootWindow(d), 40, 30, 300, 200, 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
+  XMapRaised(d, cover);
+  XSync(d, False);
+  Pump(200);
+  XDestroyWindow(d, cover);
+  XSync(d, False);
+  // Qt's backing store answers an exposure by itself; without one the
+  // system repaints.
+  if (!through_qt) Check(PumpUntil([&] { return qw->paints() > paints; }, 3000), "the exposure is repainted");
+  settle_and_compare("after an exposure");
+
+  window.Destroy();
+  Pump(50);
+  XCloseDisplay(d);
+  return failures == 0 ? 0 : 1;
+}
