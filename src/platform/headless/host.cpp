@@ -1,6 +1,6 @@
 #include "platform/headless/host.h"
 
-#include "platform/posix/large_pages.h"
+#include "platform/posix/posix.h"
 
 namespace rw::headless {
 
