@@ -22,6 +22,12 @@ bool EnvSet(const char* name) {
 
 }  // namespace
 
+void QtHost::UseUiFont() {
+  if (ui_font_set_) return;
+  ui_font_set_ = true;
+  QApplication::setFont(dialogs_->FontFor("MS UI Gothic", 9));
+}
+
 bool QtHost::DesktopAvailable(std::string* why) {
   std::string reason;
   bool ok = true;
@@ -88,8 +94,6 @@ QtHost::QtHost(int argc, char** argv)
   dialogs_ = std::make_unique<QtDialogs>(*windows_, fonts_);
   dialogs_->SetTankDirectory(files_.TankDirectory());
   menus_ = std::make_unique<QtMenus>(*windows_);
-  // Menus and message boxes in the desktop's Japanese UI face.
-  QApplication::setFont(dialogs_->FontFor("MS UI Gothic", 9));
 
   // The server's own screen saver started: our visible top-level windows
   // hear it as the screen-saver command (a running saver ignores it).

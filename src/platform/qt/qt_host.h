@@ -45,8 +45,14 @@ class QtHost final : public platform::Host {
   platform::TextCodec& codec() override { return codec_; }
   platform::FontLocator& fonts() override { return fonts_; }
   QtWindowSystem& windows() override { return *windows_; }
-  QtDialogs& dialogs() override { return *dialogs_; }
-  QtMenus& menus() override { return *menus_; }
+  QtDialogs& dialogs() override {
+    UseUiFont();
+    return *dialogs_;
+  }
+  QtMenus& menus() override {
+    UseUiFont();
+    return *menus_;
+  }
   QtSound& sound() override { return sound_; }
   posix::PosixPrograms& programs() override { return programs_; }
   posix::PosixSingleInstance& instance() override { return instance_; }
@@ -71,6 +77,12 @@ class QtHost final : public platform::Host {
   static std::string RendezvousScope();
 
  private:
+  // Menus and message boxes in the desktop's Japanese UI face, set the first
+  // time either is asked for: finding the face starts fontconfig twice (ours
+  // and Qt's font database), which a saver need not wait for to show a tank.
+  void UseUiFont();
+  bool ui_font_set_ = false;
+
   std::vector<std::string> args_;
   std::vector<char*> argv_;
   int argc_ = 0;
