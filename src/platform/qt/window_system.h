@@ -130,12 +130,10 @@ class QtWindow final : public QWidget, public platform::Window {
   bool paint_requested_ = false;
   bool in_paint_ = false;
   QRegion paint_region_;
-  // Direct presenting: the canvas's shared segment and the frame's
-  // rectangles; a present is posted unless a timer handler is running (its
-  // rectangles go when it returns).
+  // Direct presenting: the canvas's shared segment; the rectangles a
+  // handler invalidated go out together once it returns (a posted present).
   std::unique_ptr<X11Surface> x11_;
   bool direct_wanted_ = false;
-  bool in_timer_ = false;
   bool present_posted_ = false;
   int last_activation_ = 0;  // what the system heard last (a new window is inactive)
   std::map<int, int> timer_of_id_;  // our id -> Qt timer id
