@@ -1,11 +1,17 @@
 // Sound: one looping wave for the tank and a music sequencer for MIDI songs.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace rw::platform {
 
 class Window;
+
+// What kMsgMidiNotify's first parameter says about the notified play.
+inline constexpr std::intptr_t kMidiSuccessful = 1;  // the song played to its end
+inline constexpr std::intptr_t kMidiSuperseded = 2;  // a new play of the device replaced it
+inline constexpr std::intptr_t kMidiAborted = 4;     // the device was closed during it
 
 class Sound {
  public:

@@ -40,7 +40,7 @@ TEST_F(ServicesTest, TheSequencerTellsTheNotifyWindowHowEachPlayEnded) {
   EXPECT_EQ(sound.MidiMode(song), "stopped");
   EXPECT_TRUE(log.empty());  // posted, not sent
   host.RunUntilIdle();
-  EXPECT_EQ(log, (Log{msg + std::to_string(HeadlessSound::kMidiSuccessful)}));
+  EXPECT_EQ(log, (Log{msg + std::to_string(platform::kMidiSuccessful)}));
   EXPECT_FALSE(host.FinishSong(song));  // not playing
 
   log.clear();
@@ -48,8 +48,8 @@ TEST_F(ServicesTest, TheSequencerTellsTheNotifyWindowHowEachPlayEnded) {
   sound.MidiPlay(song, w);  // replaces the first play
   sound.MidiClose(song);    // breaks off the second
   host.RunUntilIdle();
-  EXPECT_EQ(log, (Log{msg + std::to_string(HeadlessSound::kMidiSuperseded),
-                      msg + std::to_string(HeadlessSound::kMidiAborted)}));
+  EXPECT_EQ(log, (Log{msg + std::to_string(platform::kMidiSuperseded),
+                      msg + std::to_string(platform::kMidiAborted)}));
   EXPECT_EQ(sound.MidiMode(song), "");
 
   EXPECT_EQ(sound.calls(), (std::vector<std::string>{"midi-play " + song, "midi-open " + song, "midi-open " + song,

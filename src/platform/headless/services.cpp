@@ -84,7 +84,7 @@ bool HeadlessSound::MidiClose(const std::string& path) {
   calls_.push_back("midi-close " + path);
   auto it = midi_.find(path);
   if (!available_ || it == midi_.end()) return false;
-  if (it->second.playing) Notify(it->second, kMidiAborted);
+  if (it->second.playing) Notify(it->second, platform::kMidiAborted);
   midi_.erase(it);
   return true;
 }
@@ -93,7 +93,7 @@ bool HeadlessSound::MidiPlay(const std::string& path, platform::Window* notify) 
   calls_.push_back("midi-play " + path);
   auto it = midi_.find(path);
   if (!Works(path) || it == midi_.end()) return false;
-  if (it->second.playing) Notify(it->second, kMidiSuperseded);
+  if (it->second.playing) Notify(it->second, platform::kMidiSuperseded);
   it->second.playing = true;
   it->second.notify = notify != nullptr ? notify->native_id() : 0;
   return true;
@@ -114,7 +114,7 @@ bool HeadlessSound::FinishSong(const std::string& path) {
   auto it = midi_.find(path);
   if (it == midi_.end() || !it->second.playing) return false;
   it->second.playing = false;
-  Notify(it->second, kMidiSuccessful);
+  Notify(it->second, platform::kMidiSuccessful);
   return true;
 }
 

@@ -63,13 +63,9 @@ class HeadlessMenus final : public platform::Menus {
 // "playing" after play. The notify window is posted kMsgMidiNotify with w =
 // kMidiSuccessful when a song finishes (FinishSong), kMidiSuperseded when a
 // new play replaces a notified one, and kMidiAborted when the device is
-// closed during a notified play.
+// closed during a notified play (the codes of platform/sound.h).
 class HeadlessSound final : public platform::Sound {
  public:
-  static constexpr std::intptr_t kMidiSuccessful = 1;
-  static constexpr std::intptr_t kMidiSuperseded = 2;
-  static constexpr std::intptr_t kMidiAborted = 4;
-
   explicit HeadlessSound(HeadlessClock& clock) : clock_(clock) {}
 
   bool PlayWaveLoop(const std::string& path) override;

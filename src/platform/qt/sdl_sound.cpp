@@ -218,7 +218,7 @@ void QtSound::SongEnded(std::uint64_t play) {
       return;
     }
     d.state = Song::Stopped;
-    Tell(d, kMidiSuccessful);
+    Tell(d, platform::kMidiSuccessful);
   }
 }
 
@@ -283,7 +283,7 @@ bool QtSound::MidiClose(const std::string& path) {
   if (it == devices_.end()) return false;
   Device& d = it->second;
   if (d.state == Song::Playing) mixer_.StopSong();
-  if (d.state != Song::Stopped) Tell(d, kMidiAborted);
+  if (d.state != Song::Stopped) Tell(d, platform::kMidiAborted);
   devices_.erase(it);
   UpdatePause();
   return true;
@@ -297,7 +297,7 @@ bool QtSound::MidiPlay(const std::string& path, platform::Window* notify) {
     if (other != path && od.state != Song::Stopped) return false;
   }
   Device& d = it->second;
-  if (d.state != Song::Stopped) Tell(d, kMidiSuperseded);
+  if (d.state != Song::Stopped) Tell(d, platform::kMidiSuperseded);
   d.notify = dynamic_cast<QtWindow*>(notify);
   d.state = Song::Pending;
   if (mixer_.has_synth()) StartPending();

@@ -38,11 +38,6 @@ inline constexpr const char* kSoundfontVariable = "REEFWICK_SOUNDFONT";
 
 class QtSound final : public platform::Sound {
  public:
-  // Codes of kMsgMidiNotify's first parameter.
-  static constexpr std::intptr_t kMidiSuccessful = 1;
-  static constexpr std::intptr_t kMidiSuperseded = 2;
-  static constexpr std::intptr_t kMidiAborted = 4;
-
   QtSound();
   ~QtSound() override;
   QtSound(const QtSound&) = delete;
