@@ -1,5 +1,5 @@
 // The desktop backend's mixer: the cost of one second of output (44.1 kHz
-// stereo) with the bundled tank's wave loop and its first song sounding,
+// stereo) with the bundled tank's wave loop and one of its songs sounding,
 // in the device's blocks of 1024 frames. Goal: at most 10 ms per second
 // (1 % of one core).
 #include <benchmark/benchmark.h>
@@ -15,13 +15,14 @@
 
 namespace {
 
-void Sound(benchmark::State& state, int block) {
+void Sound(benchmark::State& state, const char* song_name) {
+  constexpr int block = 1024;
   const std::string tanks = std::string(REEFWICK_SHARE_DIR) + "/tanks/";
   std::vector<std::uint8_t> wave, song;
   rw::qt::WaveInfo info;
   std::string why;
   if (!rw::qt::ReadWholeFile(tanks + "pump.wav", 1 << 26, wave) || !rw::qt::ParseWave(wave, info, why) ||
-      !rw::qt::ReadWholeFile(tanks + "morning.mid", 1 << 26, song) || rw::qt::FindMidiSong(song, why).empty()) {
+      !rw::qt::ReadWholeFile(tanks + song_name, 1 << 26, song) || rw::qt::FindMidiSong(song, why).empty()) {
     state.SkipWithError("the bundled tank's sounds are missing");
     return;
   }
@@ -46,6 +47,10 @@ void Sound(benchmark::State& state, int block) {
   state.counters["share_of_core"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK_CAPTURE(Sound, MixSecond, 1024)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+// The list's first song; the other two for comparison (drift.mid holds
+// long chords, so more voices sound at once).
+BENCHMARK_CAPTURE(Sound, MixSecond, "morning.mid")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Sound, MixSecondDrift, "drift.mid")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Sound, MixSecondMoonlit, "moonlit.mid")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
