@@ -62,6 +62,13 @@ std::string OneNoteSong(int ms) {
   return f + track;
 }
 
+// Our own lines on stderr (SDL's drivers speak there too).
+int OwnLines(const std::string& said) {
+  int n = 0;
+  for (std::size_t at = said.find("reefwick: sound:"); at != std::string::npos; at = said.find("reefwick: sound:", at + 1)) ++n;
+  return n;
+}
+
 class QtSoundTest : public ::testing::Test {
  protected:
   ScratchDir dir{"rw-qt-sound"};
@@ -196,7 +203,7 @@ TEST_F(QtSoundTest, BrokenFilesAndAMissingDeviceFailQuietlyOncePerCause) {
     EXPECT_FALSE(sound.MidiPlay(junk_song, nullptr));
   }
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+  EXPECT_EQ(OwnLines(said), 2) << said;
   EXPECT_NE(said.find("junk.wav"), std::string::npos);
   EXPECT_NE(said.find("junk.mid"), std::string::npos);
 }
@@ -214,7 +221,7 @@ TEST_F(QtSoundTest, WithoutAnAudioDeviceEveryCallFailsAndTheLoopRunsOn) {
   EXPECT_EQ(sound.MidiMode(song), "");
   Pump(200);  // the device's news reaches this thread through the loop
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_EQ(OwnLines(said), 1) << said;
 }
 
 }  // namespace
