@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "../fuzz/fuzz_support.h"
-#include "alloc_count.h"
+#include "support/fuzz_support.h"
+#include "support/alloc_count.h"
 #include "aquarium/aquarium.h"
 #include "platform/headless/headless.h"
 
@@ -150,13 +150,13 @@ void ComposeFrame(benchmark::State& state, int w, int h) {
     hw.ClearDirty();
   }
   std::uint64_t pixels = 0;
-  const std::uint64_t allocsBefore = rwbench::AllocationCount();
+  const std::uint64_t allocsBefore = rw::test::AllocationCount();
   for (auto _ : state) {
     wnd->OnTimer(window, rw::kTimerFrame);
     for (const rw::platform::Rect& r : hw.dirty()) pixels += static_cast<std::uint64_t>(r.w) * r.h;
     hw.ClearDirty();
   }
-  const double allocs = static_cast<double>(rwbench::AllocationCount() - allocsBefore);
+  const double allocs = static_cast<double>(rw::test::AllocationCount() - allocsBefore);
   state.counters["allocs/frame"] = benchmark::Counter(allocs, benchmark::Counter::kAvgIterations);
   state.counters["px/frame"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
   state.counters["s/px"] = benchmark::Counter(static_cast<double>(pixels),

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "fuzz_support.h"
+#include "support/fuzz_support.h"
 #include "platform/headless/headless.h"
 #include "sound/sound.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fish/fish.h"
-#include "fuzz_support.h"
+#include "support/fuzz_support.h"
 #include "platform/posix/posix.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "aquarium/aquarium.h"
-#include "fuzz_support.h"
+#include "support/fuzz_support.h"
 #include "platform/headless/headless.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "fish/fish.h"
-#include "fuzz_support.h"
+#include "support/fuzz_support.h"
 
 // Input: frame number (signed byte), scale selector, which of the up and
 // down files exist (bits 0 and 1), then the bitmap bytes used for each file.

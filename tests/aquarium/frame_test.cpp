@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "aqua_fixture.h"
+#include "support/alloc_count.h"
+#include "support/image_check.h"
 
 namespace aquatest {
 namespace {
@@ -122,19 +124,11 @@ class FrameTest : public AquaTest {
     }
   }
 
-  // The first pixel of the top-left w x h where a and b differ.
+  // The top-left w x h of a and b are equal; when not, the pictures are
+  // written next to the test log.
   static ::testing::AssertionResult Same(const char* what, const gfx::Surface& a, const gfx::Surface& b, int w,
                                          int h) {
-    for (int y = 0; y < h; ++y) {
-      if (std::equal(a.row(y), a.row(y) + w, b.row(y))) continue;
-      for (int x = 0; x < w; ++x) {
-        if (a.at(x, y) != b.at(x, y)) {
-          return ::testing::AssertionFailure() << what << " differs at (" << x << ", " << y << "): " << std::hex
-                                               << a.at(x, y) << " instead of " << b.at(x, y);
-        }
-      }
-    }
-    return ::testing::AssertionSuccess();
+    return rw::test::SameImage(what, a, b, w, h);
   }
 
   // The window (and what the desktop shows of it) is the frame surface
@@ -950,6 +944,44 @@ TEST_F(FrameTest, TwoTanksRunSideBySide) {
   for (int t = 0; t < 30; ++t) second.OnTimer(*second.window(), rw::kTimerFrame);
   for (int i = 0; i < first.m_nFishCount; ++i) EXPECT_EQ(first.m_pFish[i]->m_rc, second.m_pFish[i]->m_rc);
   EXPECT_EQ(first.m_pFrameDC->pixels(), second.m_pFrameDC->pixels());
+}
+
+// ---- nothing allocated -------------------------------------------------------------
+
+// The frame's work data are fixed tables in the window: once the tank has
+// settled (fish spread, weeds swayed, pellets dropped), frames with food,
+// swaying weeds, bubbles, both overlap repairs and the drawing-time figure
+// make no heap allocation at all, at full scale and in a preview.
+TEST_F(FrameTest, AFrameAllocatesNothing) {
+  struct Case {
+    int w, h;
+    const char* drawingTime;
+  };
+  for (const Case c : {Case{640, 480, "1"}, Case{152, 112, "0"}}) {
+    SCOPED_TRACE(c.w);
+    wnd.reset();
+    Set("Overlap1", "1");
+    Set("Overlap2", "1");
+    Set("YureruMizukusa", "1");
+    Set("BubbleNo", "100");
+    Set("DrawingTime", c.drawingTime);
+    const std::uint64_t atStart = rw::test::AllocationCount();
+    CAquaWnd& w = LoadBusy(c.w, c.h);
+    rw::platform::Window& window = *w.window();
+    window.KillTimer(rw::kTimerFrame);  // driven by hand: the host's timer queue is not the frame
+    auto frames = [&](int n) {
+      for (int i = 0; i < n; ++i) {
+        if (i % 30 == 5) Feed();
+        w.OnTimer(window, rw::kTimerFrame);
+        Win().ClearDirty();
+      }
+    };
+    frames(100);
+    const std::uint64_t before = rw::test::AllocationCount();
+    ASSERT_GT(before, atStart) << "the count is not live: loading a tank allocates";
+    frames(200);
+    EXPECT_EQ(rw::test::AllocationCount() - before, 0u);
+  }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "architecture/layers.h"
-#include "common/test_support.h"
+#include "support/test_support.h"
 
 namespace {
 

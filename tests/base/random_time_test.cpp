@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/base.h"
-#include "common/test_support.h"
+#include "support/test_support.h"
 
 namespace rw {
 namespace {

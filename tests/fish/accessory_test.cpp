@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/test_support.h"
+#include "support/test_support.h"
 #include "fish/fish.h"
 
 namespace rw {

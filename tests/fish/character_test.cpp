@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/test_support.h"
+#include "support/test_support.h"
 #include "fish/fish.h"
 #include "platform/posix/posix.h"
 

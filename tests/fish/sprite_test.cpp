@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "common/test_support.h"
+#include "support/test_support.h"
 #include "fish/fish.h"
 
 namespace rw {

@@ -13,7 +13,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include "../common/qt_pump.h"
+#include "../support/qt_pump.h"
 #include "platform/qt/qt_host.h"
 // Xlib last: its macros must not meet Qt's headers.
 #include <X11/Xlib.h>

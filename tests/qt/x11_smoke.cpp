@@ -20,7 +20,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
-#include "../common/qt_pump.h"
+#include "../support/qt_pump.h"
 #include "platform/qt/qt_host.h"
 // Xlib last: its macros must not meet Qt's headers.
 #include <X11/Xlib.h>

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "common/test_support.h"
+#include "support/test_support.h"
 #include "render/render.h"
 
 // The largest nothrow array allocation since the last reset: CDIB allocates

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "saver_fixture.h"
+#include "support/image_check.h"
 
 namespace savertest {
 namespace {
@@ -21,15 +22,8 @@ std::vector<rw::TankRect> FishRects(const rw::CSaverWnd& s) {
   return out;
 }
 
-bool SameAsFrame(const hl::HeadlessWindow& w, const rw::gfx::Surface& frame) {
-  const rw::gfx::Surface& p = w.presented();
-  if (p.width() != frame.width() || p.height() != frame.height()) return false;
-  for (int y = 0; y < p.height(); ++y) {
-    for (int x = 0; x < p.width(); ++x) {
-      if (p.at(x, y) != frame.at(x, y)) return false;
-    }
-  }
-  return true;
+::testing::AssertionResult SameAsFrame(const hl::HeadlessWindow& w, const rw::gfx::Surface& frame) {
+  return rw::test::SameImage("presented", w.presented(), frame);
 }
 
 int DefaultSysCommands(const hl::HeadlessWindow& w) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/test_support.h"
+#include "support/test_support.h"
 
 namespace tanktest {
 

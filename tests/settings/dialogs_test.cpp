@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/base.h"
-#include "common/test_support.h"
+#include "support/test_support.h"
 #include "platform/headless/headless.h"
 #include "platform/posix/settings_file.h"
 #include "res/res.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/test_support.h"
+#include "support/test_support.h"
 #include "fake_store.h"
 #include "settings/settings.h"
 

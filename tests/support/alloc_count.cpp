@@ -1,11 +1,11 @@
 // Counting replacements of the global allocation functions, so that a
-// benchmark can report how many heap allocations its loop made. Every form
+// benchmark or a test can count the heap allocations of a loop. Every form
 // of operator new counts once; the deletes only free.
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-#include "alloc_count.h"
+#include "support/alloc_count.h"
 
 namespace {
 
@@ -30,11 +30,11 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 
 }  // namespace
 
-namespace rwbench {
+namespace rw::test {
 
 std::uint64_t AllocationCount() { return Count().load(std::memory_order_relaxed); }
 
-}  // namespace rwbench
+}  // namespace rw::test
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
