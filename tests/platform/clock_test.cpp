@@ -6,7 +6,8 @@
 #include <tuple>
 
 #include "platform/headless/headless.h"
-#include "recording_events.h"
+#include "platform/headless/headless.h"
+#include "support/recording_events.h"
 
 namespace rw {
 namespace {

@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless.h"
-#include "recording_events.h"
+#include "platform/headless/headless.h"
+#include "support/recording_events.h"
 
 namespace rw {
 namespace {

@@ -1,10 +1,11 @@
-// The window stack of the headless host: creation events, destruction
-// (with objects that delete themselves), foreign parents, z-order,
-// activation, dirty rectangles and injected input.
+// The window stack of the headless host beyond the platform contract
+// (tests/contract): activation at creation, foreign parents, z-order,
+// dirty rectangles and injected input.
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless.h"
-#include "recording_events.h"
+#include "platform/headless/headless.h"
+#include "support/recording_events.h"
 
 namespace rw {
 namespace {
@@ -41,73 +42,6 @@ TEST_F(WindowsTest, AVisibleWindowHearsShowActivateAndPaintAfterCreationReturns)
   EXPECT_EQ(w->ClientSize(), (platform::Size{16, 8}));
 }
 
-TEST_F(WindowsTest, AHiddenWindowHearsNothingUntilShown) {
-  HeadlessWindow* w = Make(a, test::WindowAt(4, 4, false));
-  EXPECT_TRUE(log.empty());
-  w->Show(true);
-  host.RunUntilIdle();
-  EXPECT_EQ(log, (Log{"a: show 1", "a: activate active", "a: paint"}));
-}
-
-// An object that owns itself, as the system's windows do: it destroys its
-// window from a handler and deletes itself in OnFinalDestroy.
-class SelfDeleting : public platform::WindowEvents {
- public:
-  SelfDeleting(Log& log, int* alive) : log_(log), alive_(alive) { ++*alive_; }
-  ~SelfDeleting() override { --*alive_; }
-  void OnMessage(platform::Window& w, int, std::intptr_t, std::intptr_t) override {
-    Log& log = log_;  // this object is gone once Destroy returns; the window is not
-    w.Destroy();
-    w.SetTimer(1, 10);
-    log.push_back("after destroy, window " + std::to_string(w.native_id() != 0));
-  }
-  void OnTimer(platform::Window& w, int) override { w.Post(platform::kMsgUser); }
-  void OnDestroy(platform::Window&) override { log_.push_back("destroy"); }
-  void OnFinalDestroy(platform::Window&) override {
-    log_.push_back("final");
-    delete this;
-  }
-
- private:
-  Log& log_;
-  int* alive_;
-};
-
-TEST_F(WindowsTest, AnObjectMayDeleteItselfInOnFinalDestroyAndTheWindowStaysSafeToAsk) {
-  int alive = 0;
-  auto* events = new SelfDeleting(log, &alive);
-  HeadlessWindow* w = Make(*events);
-  const platform::NativeId id = w->native_id();
-  w->SetTimer(1, 20);
-  log.clear();
-
-  host.Advance(100);  // the first tick posts, the message destroys
-
-  EXPECT_EQ(alive, 0);
-  EXPECT_EQ(log, (Log{"destroy", "final", "after destroy, window 1"}));
-  EXPECT_TRUE(w->destroyed());  // the host keeps the shell
-  EXPECT_EQ(host.windows().Find(id), nullptr);
-  EXPECT_FALSE(w->TimerPeriod(1).has_value());
-  w->SetTimer(1, 10);  // inert now
-  w->Post(platform::kMsgUser);
-  host.Advance(100);
-  EXPECT_EQ(log.size(), 3u);
-}
-
-TEST_F(WindowsTest, DestroyingAParentDestroysItsChildrenInsideItsOwnDestruction) {
-  HeadlessWindow* parent = Make(a);
-  platform::WindowSpec ws = test::WindowAt(4, 4);
-  ws.child = true;
-  ws.parent.window = parent;
-  HeadlessWindow* child = Make(b, ws);
-  ASSERT_NE(child, nullptr);
-  EXPECT_TRUE(child->is_child());
-  log.clear();
-  parent->Destroy();
-  EXPECT_EQ(log, (Log{"a: destroy", "b: destroy", "b: final", "a: final"}));
-  EXPECT_TRUE(child->destroyed());
-}
-
 TEST_F(WindowsTest, ChildrenOfForeignWindowsNeedAKnownParentAndGoWithIt) {
   ASSERT_TRUE(host.AddForeignWindow(0x4200, {152, 112}));
   EXPECT_FALSE(host.AddForeignWindow(0x4200, {1, 1}));  // taken
@@ -137,12 +71,9 @@ TEST_F(WindowsTest, ChildrenOfForeignWindowsNeedAKnownParentAndGoWithIt) {
   EXPECT_EQ(log, (Log{"a: destroy", "a: final"}));
 }
 
-TEST_F(WindowsTest, RefusedCreations) {
-  platform::WindowSpec child = test::WindowAt(4, 4);
-  child.child = true;  // a child with no parent
-  EXPECT_EQ(host.windows().CreateWindow(child, a), nullptr);
-  EXPECT_EQ(host.windows().CreateWindow(test::WindowAt(-1, 4), a), nullptr);
-  EXPECT_EQ(host.windows().CreateWindow(test::WindowAt(40000, 4), a), nullptr);
+// What every backend refuses is in the platform contract; a test can make
+// the headless host refuse any creation.
+TEST_F(WindowsTest, ATestCanMakeCreationFail) {
   host.windows().SetCreateFails(true);
   EXPECT_EQ(host.windows().CreateWindow(test::WindowAt(4, 4), a), nullptr);
 }
@@ -214,24 +145,13 @@ TEST_F(WindowsTest, InputArrivesAtOnceAndMovesTheCursor) {
   host.PressButton(*w, platform::MouseButton::Right, {5, 6});
   host.Close(*w);
   EXPECT_EQ(host.windows().CursorPosition(), (Point{105, 56}));
-  EXPECT_EQ(log, (Log{"a: move 3,4", "a: key 27", "a: button", "a: syscommand " + std::to_string(platform::kScClose)}));
+  EXPECT_EQ(log, (Log{"a: move 3,4", "a: key 27", "a: button right 5,6", "a: syscommand " + std::to_string(platform::kScClose)}));
   EXPECT_TRUE(w->alive());  // the system decides what a close request does
 
   log.clear();
   w->DefaultSysCommand(platform::kScClose);
   EXPECT_EQ(log, (Log{"a: destroy", "a: final"}));
   EXPECT_FALSE(host.MoveMouse(*w, {0, 0}));
-}
-
-TEST_F(WindowsTest, CursorCountBalancesPerWindow) {
-  HeadlessWindow* w = Make(a);
-  w->ShowCursor(false);
-  w->ShowCursor(false);
-  EXPECT_EQ(w->cursor_count(), -2);
-  EXPECT_FALSE(w->cursor_visible());
-  w->ShowCursor(true);
-  w->ShowCursor(true);
-  EXPECT_TRUE(w->cursor_visible());
 }
 
 TEST_F(WindowsTest, CaptureScreenCopiesTheScreenFromItsCorner) {

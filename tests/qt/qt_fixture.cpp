@@ -60,18 +60,4 @@ bool PumpUntil(const std::function<bool()>& done, int timeout_ms) {
   return done();
 }
 
-int RecordingEvents::count(const std::string& what) const {
-  int n = 0;
-  for (const std::string& e : log_) n += e == name_ + ": " + what ? 1 : 0;
-  return n;
-}
-
-std::vector<std::string> Matching(const Log& log, const std::string& prefix) {
-  std::vector<std::string> out;
-  for (const std::string& e : log) {
-    if (e.rfind(prefix, 0) == 0) out.push_back(e);
-  }
-  return out;
-}
-
 }  // namespace rw::test

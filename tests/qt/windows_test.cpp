@@ -1,6 +1,7 @@
-// Windows of the desktop backend on Qt's offscreen platform: timers, posted
-// messages, presenting by dirty rectangles, input, destruction, cursor,
-// z-order flags, minimising without a window manager.
+// Windows of the desktop backend on Qt's offscreen platform, beyond the
+// platform contract (tests/contract): timer details, presenting by dirty
+// rectangles, input, widgets, z-order flags, minimising without a window
+// manager.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -30,38 +31,18 @@ class QtWindowTest : public ::testing::Test {
   RecordingEvents ev{log, "w"};
 };
 
-TEST_F(QtWindowTest, TimersFireInDueOrderAndASetTimerRestartsTheFullPeriod) {
+// Order, restarts and killing are in the platform contract (tests/contract).
+TEST_F(QtWindowTest, TimerPeriodsBelowTheMinimumRunAtItAndKilledTimersAreGone) {
   Window* w = windows().CreateWindow(WindowAt(0, 0, 16, 16, false), ev);
   ASSERT_NE(w, nullptr);
-  // Same period: the one set first fires first, every round.
-  w->SetTimer(7, 30);
-  w->SetTimer(3, 30);
-  ASSERT_TRUE(PumpUntil([&] { return Matching(log, "w: timer").size() >= 6; }));
-  const auto fired = Matching(log, "w: timer");
-  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(fired[i], i % 2 == 0 ? "w: timer 7" : "w: timer 3") << i;
-  w->KillTimer(7);
-  w->KillTimer(3);
-  EXPECT_TRUE(QtOf(*w).timers().empty());
-
-  // A restart 60 ms into a 150 ms period waits a whole new period.
-  QElapsedTimer clock;
-  qint64 first = -1;
-  ev.on_timer = [&](Window&, int id) {
-    if (id == 1 && first < 0) first = clock.elapsed();
-  };
-  clock.start();
-  w->SetTimer(1, 150);
-  Pump(60);
-  const qint64 restarted = clock.elapsed();
-  w->SetTimer(1, 150);
-  ASSERT_TRUE(PumpUntil([&] { return first >= 0; }));
-  EXPECT_GE(first - restarted, 145);
-
   // Periods below the minimum run at it.
   w->SetTimer(5, 0);
   EXPECT_EQ(QtOf(*w).timers().at(5), platform::kMinTimerPeriodMs);
   w->SetTimer(6, -40);
   EXPECT_EQ(QtOf(*w).timers().at(6), platform::kMinTimerPeriodMs);
+  w->KillTimer(5);
+  w->KillTimer(6);
+  EXPECT_TRUE(QtOf(*w).timers().empty());
 }
 
 TEST_F(QtWindowTest, ATimerNeverReentersItsHandlerWhileOthersFireInANestedLoop) {
@@ -89,30 +70,10 @@ TEST_F(QtWindowTest, ATimerNeverReentersItsHandlerWhileOthersFireInANestedLoop) 
   EXPECT_GT(others_inside, 2);
 }
 
-TEST_F(QtWindowTest, PostedMessagesArriveAfterTheHandlerInOrderAndNotAfterDestroy) {
-  Window* w = windows().CreateWindow(WindowAt(0, 0, 16, 16, false), ev);
-  ev.on_timer = [&](Window& win, int) {
-    win.KillTimer(1);
-    win.Post(platform::kMsgUser + 1, 10);
-    win.Post(platform::kMsgUser + 2, 20);
-    log.push_back("handler done");
-  };
-  w->SetTimer(1, 10);
-  ASSERT_TRUE(PumpUntil([&] { return Matching(log, "w: message").size() == 2; }));
-  EXPECT_EQ(log, (Log{"w: timer 1", "handler done", "w: message 1025 10", "w: message 1026 20"}));
-
-  w->Post(platform::kMsgMidiNotify, 1);
-  w->Destroy();
-  Pump(20);
-  EXPECT_TRUE(Matching(log, "w: message 953").empty());
-}
-
-TEST_F(QtWindowTest, OnShowArrivesAfterCreateWindowReturnsAndBeforeTheFirstPaint) {
-  Window* w = windows().CreateWindow(WindowAt(0, 0, 40, 30), ev);
-  ASSERT_NE(w, nullptr);
-  EXPECT_TRUE(w->IsVisible());
-  EXPECT_TRUE(log.empty());  // nothing inside CreateWindow
-  // Nor for a full-screen one (its state changes as it is shown).
+// Show and paint order for every backend is in the platform contract; a
+// full-screen window changes its state as it is shown, and still nothing
+// arrives inside CreateWindow.
+TEST_F(QtWindowTest, NothingArrivesInsideCreateWindowForAFullScreenWindowEither) {
   Log full_log;
   RecordingEvents full_events(full_log, "full");
   const platform::Size screen = windows().ScreenSize();
@@ -123,11 +84,6 @@ TEST_F(QtWindowTest, OnShowArrivesAfterCreateWindowReturnsAndBeforeTheFirstPaint
   EXPECT_TRUE(full_log.empty());
   EXPECT_TRUE(windows().Of(*f)->isFullScreen());
   f->Destroy();
-  ASSERT_TRUE(PumpUntil([&] { return ev.count("paint") >= 1; }));
-  const auto show = std::find(log.begin(), log.end(), "w: show 1");
-  const auto paint = std::find(log.begin(), log.end(), "w: paint");
-  ASSERT_NE(show, log.end());
-  EXPECT_LT(show, paint);
 }
 
 TEST_F(QtWindowTest, InvalidatedRectanglesReachTheScreenAndNothingElseDoes) {
@@ -209,12 +165,13 @@ TEST_F(QtWindowTest, TheCloseBoxOnlyTellsTheSystemAndTheDefaultCommandDestroys) 
   EXPECT_EQ(ev.count("final"), 1);
 }
 
-TEST_F(QtWindowTest, DestroyTakesChildrenFirstAndTheEventsObjectMayDeleteItself) {
+// The order of destruction is in the platform contract; here the widgets:
+// a child sits inside its parent's widget, which goes once the loop has it.
+TEST_F(QtWindowTest, AChildIsAWidgetOfItsParentAndADestroyedParentsWidgetGoesLater) {
   Log l;
-  auto* parent_events = new RecordingEvents(l, "parent");
-  parent_events->on_final = [parent_events](Window&) { delete parent_events; };
+  RecordingEvents parent_events(l, "parent");
   RecordingEvents child_events(l, "child");
-  Window* parent = windows().CreateWindow(WindowAt(0, 0, 64, 48), *parent_events);
+  Window* parent = windows().CreateWindow(WindowAt(0, 0, 64, 48), parent_events);
   platform::WindowSpec cs = WindowAt(4, 4, 20, 10);
   cs.child = true;
   cs.parent.window = parent;
@@ -223,42 +180,18 @@ TEST_F(QtWindowTest, DestroyTakesChildrenFirstAndTheEventsObjectMayDeleteItself)
   EXPECT_EQ(QtOf(*child).parentWidget(), &QtOf(*parent));
   EXPECT_EQ(QtOf(*child).geometry(), QRect(4, 4, 20, 10));
   QPointer<QWidget> parent_widget = &QtOf(*parent);
-  parent->SetTimer(1, 10);
   parent->Destroy();
-  EXPECT_EQ(l, (Log{"parent: destroy", "child: destroy", "child: final", "parent: final"}));
   EXPECT_EQ(windows().Of(*parent), nullptr);
-  // Calls on a destroyed window do nothing (its handler may still hold it).
-  parent->SetTimer(2, 10);
-  parent->Invalidate({0, 0, 5, 5});
-  parent->Destroy();
-  // Its widget goes once the loop has it again.
   ASSERT_TRUE(PumpUntil([&] { return parent_widget.isNull(); }));
-  // A destroyed parent makes no children.
-  EXPECT_EQ(windows().CreateWindow(cs, child_events), nullptr);
 }
 
-TEST_F(QtWindowTest, CreateWindowRefusesBadParentsAndSizes) {
+// Other refusals are in the platform contract.
+TEST_F(QtWindowTest, AForeignParentWithoutAnX11ServerIsRefused) {
   platform::WindowSpec s = WindowAt(0, 0, 10, 10);
   s.child = true;
-  EXPECT_EQ(windows().CreateWindow(s, ev), nullptr);  // a child needs a parent
-  s.parent.native = 0x7fff1234;                       // not ours, and no X11 here
+  s.parent.native = 0x7fff1234;  // not ours, and no X11 here
   EXPECT_EQ(windows().CreateWindow(s, ev), nullptr);
-  EXPECT_EQ(windows().CreateWindow(WindowAt(0, 0, 40000, 10), ev), nullptr);
-  EXPECT_EQ(windows().CreateWindow(WindowAt(0, 0, -1, 10), ev), nullptr);
   EXPECT_TRUE(log.empty());
-}
-
-TEST_F(QtWindowTest, TheCursorHidesWhileTheBalancedCountIsBelowZero) {
-  Window* w = windows().CreateWindow(WindowAt(0, 0, 32, 32), ev);
-  QWidget& widget = QtOf(*w);
-  w->ShowCursor(false);
-  EXPECT_EQ(widget.cursor().shape(), Qt::BlankCursor);
-  w->ShowCursor(false);
-  w->ShowCursor(true);
-  EXPECT_EQ(widget.cursor().shape(), Qt::BlankCursor);
-  w->ShowCursor(true);
-  EXPECT_NE(widget.cursor().shape(), Qt::BlankCursor);
-  EXPECT_EQ(QtOf(*w).cursor_count(), 0);
 }
 
 TEST_F(QtWindowTest, ZOrderChangesTheStackingHintsWithoutHidingTheWindow) {
