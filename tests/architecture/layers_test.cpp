@@ -43,6 +43,26 @@ TEST(Layers, TheTreeKeepsTheTableOfDocsArchitecture) {
   }
 }
 
+TEST(Layers, EveryPathTheWhereIsTableNamesExists) {
+  const std::string doc = ReadAll(fs::path(REEFWICK_SOURCE_DIR) / "docs/architecture.md");
+  const std::size_t start = doc.find("## Where is");
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t end = doc.find("\n## ", start + 1);
+  const std::string section = doc.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  int paths = 0;
+  for (std::size_t a = section.find('`'); a != std::string::npos; a = section.find('`', a + 1)) {
+    const std::size_t b = section.find('`', a + 1);
+    if (b == std::string::npos) break;
+    const std::string word = section.substr(a + 1, b - a - 1);
+    a = b;
+    if (word.find('/') == std::string::npos || word.find(' ') != std::string::npos) continue;  // not a path
+    if (!word.starts_with("src/") && !word.starts_with("tools/") && !word.starts_with("tests/")) continue;
+    ++paths;
+    EXPECT_TRUE(fs::exists(fs::path(REEFWICK_SOURCE_DIR) / word)) << word;
+  }
+  EXPECT_GT(paths, 20);
+}
+
 constexpr const char* kRules = R"(# Map
 
 ## Who may include whom
