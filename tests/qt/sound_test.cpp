@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/test_support.h"
+#include "support/test_support.h"
 #include "platform/qt/audio_formats.h"
 #include "qt_fixture.h"
 
