@@ -1,5 +1,6 @@
 // The settings file on Linux: its text form, and the store that reads it at
-// every access and replaces it atomically.
+// every access and replaces it atomically (what it shares with the memory
+// store is in tests/contract).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -178,22 +179,16 @@ TEST_F(SettingsFile, WritesCreateTheFolderAndAPrivateFile) {
   EXPECT_EQ(FileText(), "[Software\\YM Soft\\Reefwick]\nPassWord=$record$\n");
 }
 
-TEST_F(SettingsFile, ValuesRoundTripThroughTheFile) {
-  const std::vector<std::pair<std::string, std::string>> values = {
-      {"DataFile", "/home/u/水槽/熱帯魚.rwd"}, {"Equals", "a=b"},       {"Lines", "one\ntwo"},
-      {"Spaces", "  x  "},                      {"Quote", "\"q\""},       {"Empty", ""},
-      {"Win", "C:\\fish\\a.rwd"},
-  };
+// How values come back is in the store contract (tests/contract); on disk
+// nothing changes until the key is closed.
+TEST_F(SettingsFile, NothingReachesTheDiskUntilTheKeyCloses) {
   {
     FileSettingsStore store(path_);
     auto key = store.Open(kApp, platform::KeyAccess::Write);
-    EXPECT_FALSE(key->Query("DataFile"));  // a write key is not read
-    for (const auto& [n, v] : values) ASSERT_TRUE(key->Set(n, v));
-    EXPECT_FALSE(key->Set("bad=name", "1"));
-    EXPECT_FALSE(fs::exists(path_));  // nothing until the key is closed
+    ASSERT_TRUE(key->Set("DataFile", "/home/u/a.rwd"));
+    EXPECT_FALSE(fs::exists(path_));
   }
-  for (const auto& [n, v] : values) EXPECT_EQ(Query(n), v) << n;
-  EXPECT_EQ(Query("datafile"), values[0].second);
+  EXPECT_EQ(Query("DataFile"), "/home/u/a.rwd");
 }
 
 TEST_F(SettingsFile, ReplacementIsAtomicAndLeavesNoTemporaryFiles) {
@@ -357,10 +352,8 @@ TEST_F(SettingsFile, TheSettingsRoundTripThroughTheFile) {
   EXPECT_EQ(s.Interval, 50);
 }
 
-TEST_F(SettingsFile, InvalidKeyPathsAndNoPath) {
-  FileSettingsStore store(path_);
-  EXPECT_EQ(store.Open("", platform::KeyAccess::Read), nullptr);
-  EXPECT_EQ(store.Open("a\nb", platform::KeyAccess::Write), nullptr);
+// Invalid key paths are in the store contract.
+TEST_F(SettingsFile, WithoutAPathNothingIsWrittenAndNothingRead) {
   FileSettingsStore nowhere("");
   EXPECT_EQ(nowhere.Open(kApp, platform::KeyAccess::Write), nullptr);
   ASSERT_NE(nowhere.Open(kApp, platform::KeyAccess::Read), nullptr);
