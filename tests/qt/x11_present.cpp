@@ -13,7 +13,7 @@
 
 #include <QApplication>
 
-#include "../common/qt_pump.h"
+#include "../support/qt_pump.h"
 #include "aquarium/aquarium.h"
 #include "platform/headless/memory_store.h"
 #include "platform/qt/qt_host.h"
