@@ -17,8 +17,6 @@ constexpr const char* kSettingsNotSavedMessage =
     "設定を保存できませんでした。\n"
     "設定ファイルの場所に書き込めるか確かめてください。";
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool ParseDecimal(std::string_view text, platform::NativeId& out) {
   if (text.empty()) return false;
   platform::NativeId v = 0;
@@ -36,10 +34,7 @@ bool ParseHex(std::string_view text, platform::NativeId& out) {
   if (text.empty() || text.size() > 16) return false;
   platform::NativeId v = 0;
   for (char c : text) {
-    int d = -1;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    const int d = platform::HexDigitValue(c);
     if (d < 0) return false;
     v = (v << 4) | static_cast<platform::NativeId>(d);
   }
@@ -111,7 +106,7 @@ EmbedRequest ReadEmbedOptions(const std::vector<std::string>& args, const char* 
 
 bool IsMode(std::string_view arg, char letter) {
   if (!arg.empty() && (arg.front() == '-' || arg.front() == '/')) arg.remove_prefix(1);
-  return !arg.empty() && AsciiLower(arg.front()) == AsciiLower(letter);
+  return !arg.empty() && LowerAscii(arg.front()) == LowerAscii(letter);
 }
 
 StartMode ChooseMode(const std::vector<std::string>& args) {

@@ -27,7 +27,7 @@ int BubbleCount(std::int8_t n) { return std::clamp<int>(n, 0, kMaxBubbles); }
 // Where the cells' 12 rows start in a top-down strip of that (negative)
 // height, counted from its top.
 int ClampedSub(int height) {
-  return static_cast<int>(std::clamp<std::int64_t>(-std::int64_t{height} - kCellsH, INT32_MIN, INT32_MAX));
+  return ClampToInt(-std::int64_t{height} - kCellsH);
 }
 
 }  // namespace

@@ -36,15 +36,10 @@ TankRect Union(const TankRect& a, const TankRect& b) {
           std::max(a.bottom, b.bottom)};
 }
 
-int ClampInt(std::int64_t v) {
-  return static_cast<int>(
-      std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 gfx::Rect ToGfx(const TankRect& r) {
   if (Empty(r)) return {};
-  return {r.left, r.top, ClampInt(std::int64_t{r.right} - r.left + 1),
-          ClampInt(std::int64_t{r.bottom} - r.top + 1)};
+  return {r.left, r.top, ClampToInt(std::int64_t{r.right} - r.left + 1),
+          ClampToInt(std::int64_t{r.bottom} - r.top + 1)};
 }
 
 // The same block of src into dst.
@@ -66,8 +61,8 @@ bool Sways(const CAccessory& a) { return a.m_bMoves && a.m_pWorkDC != nullptr; }
 // further, and those rows of the work surface belong to its still copy.
 TankRect OnScreen(const CAccessory& a) {
   if (!Sways(a)) return a.m_rc;
-  return {a.m_rc.left, a.m_rc.top, ClampInt(std::int64_t{a.m_rc.left} + a.m_nWidth - 33),
-          ClampInt(std::int64_t{a.m_rc.top} + a.m_nHeight - 1)};
+  return {a.m_rc.left, a.m_rc.top, ClampToInt(std::int64_t{a.m_rc.left} + a.m_nWidth - 33),
+          ClampToInt(std::int64_t{a.m_rc.top} + a.m_nHeight - 1)};
 }
 
 // The accessory's on-screen block from its work surface: AND the swayed
@@ -83,7 +78,7 @@ struct FoodSize {
   int half = 0, height = 0;
 };
 FoodSize FoodOf(const CDIB& food) {
-  return {food.GetWidth() / 2, ClampInt(std::llabs(std::int64_t{food.GetHeight()}))};
+  return {food.GetWidth() / 2, ClampToInt(std::llabs(std::int64_t{food.GetHeight()}))};
 }
 
 }  // namespace
@@ -113,7 +108,7 @@ void DrawPart(gfx::Surface& dst, const gfx::Rect& r, const CDIB& dib, int sx, in
   const std::int64_t h = stored < 0 ? -stored : stored;
   // A bottom-up bitmap counts its source rows from the bottom.
   const std::int64_t srcY = stored > 0 ? h - (std::int64_t{sy} + r.h) : sy;
-  gfx::StretchDib(dst, r.x, r.y, r.w, r.h, dib.View(), sx, ClampInt(srcY), r.w, r.h, rop);
+  gfx::StretchDib(dst, r.x, r.y, r.w, r.h, dib.View(), sx, ClampToInt(srcY), r.w, r.h, rop);
 }
 
 }  // namespace
@@ -176,7 +171,7 @@ void CAquaWnd::RepairAccessory(int k, const TankRect& c) {
   gfx::Surface& frame = *m_pFrameDC;
   const RepairSheet& sheet = m_repair[k];
   if (sheet.m_pPicture && sheet.m_pKeep) {
-    const int sx = ClampInt(std::int64_t{r.x} - sheet.m_nX), sy = ClampInt(std::int64_t{r.y} - sheet.m_nY);
+    const int sx = ClampToInt(std::int64_t{r.x} - sheet.m_nX), sy = ClampToInt(std::int64_t{r.y} - sheet.m_nY);
     gfx::BlitMasked(frame, r.x, r.y, r.w, r.h, *sheet.m_pKeep, sx, sy, *sheet.m_pPicture, sx, sy);
     return;
   }
@@ -184,8 +179,8 @@ void CAquaWnd::RepairAccessory(int k, const TankRect& c) {
     if (a.m_nImage >= kMaxAccImages || !m_pAccImage[a.m_nImage]) return;
     // A picture the still tank could not draw drew nothing, not even its mask.
     if (!gfx::InspectDib(m_pAccImage[a.m_nImage]->View()).ok) return;
-    const int sx = ClampInt(std::int64_t{c.left} - a.m_rc.left);
-    const int sy = ClampInt(std::int64_t{c.top} - a.m_rc.top);
+    const int sx = ClampToInt(std::int64_t{c.left} - a.m_rc.left);
+    const int sy = ClampToInt(std::int64_t{c.top} - a.m_rc.top);
     if (const CDIB* mask = m_pAccMask[a.m_nImage].get()) DrawPart(frame, r, *mask, sx, sy, gfx::Rop::And);
     DrawPart(frame, r, *m_pAccImage[a.m_nImage], sx, sy, gfx::Rop::Or);
   }
@@ -215,8 +210,8 @@ void CAquaWnd::DrawAccessoryLayer(int d) {
       if (Empty(c)) return;
       if (sways) {
         const gfx::Rect r = ToGfx(c);
-        DrawSwayed(frame, a, r.x, r.y, r.w, r.h, ClampInt(std::int64_t{c.left} - K.left),
-                   ClampInt(std::int64_t{c.top} - K.top));
+        DrawSwayed(frame, a, r.x, r.y, r.w, r.h, ClampToInt(std::int64_t{c.left} - K.left),
+                   ClampToInt(std::int64_t{c.top} - K.top));
       } else {
         RepairAccessory(k, c);
       }
@@ -387,7 +382,7 @@ bool CAquaWnd::EraseFood(platform::Window& w) {
       sinking = true;
     }
     const std::int64_t x = p->m_nX == 0 ? 1 : p->m_nX;
-    ToWindow(w, *m_pFrameDC, {ClampInt(x - 1), ClampInt(std::int64_t{p->m_nY} - 1), size.half + 2, size.height + 2});
+    ToWindow(w, *m_pFrameDC, {ClampToInt(x - 1), ClampToInt(std::int64_t{p->m_nY} - 1), size.half + 2, size.height + 2});
   }
   return sinking;
 }

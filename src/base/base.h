@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -46,10 +47,13 @@ std::string NowStamp(const platform::Clock& clock);
 // The string resource with that number (UTF-8), or "".
 std::string LoadResString(int id);
 
-// Only A-Z / a-z change; bytes from 0x80 up (Shift-JIS, UTF-8) stay.
-std::string ToUpperAscii(std::string_view s);
-std::string ToLowerAscii(std::string_view s);
-bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b);
+// Only A-Z / a-z change; bytes from 0x80 up (Shift-JIS, UTF-8) stay. The
+// rule is platform/ascii.h's, which the backends share.
+using platform::EqualsIgnoreCaseAscii;
+using platform::LowerAscii;
+using platform::ToLowerAscii;
+using platform::ToUpperAscii;
+using platform::UpperAscii;
 // Whether part stands anywhere in text (bytes compared as they are).
 inline bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
@@ -64,6 +68,11 @@ std::string_view Trim(std::string_view s);
 // at the classic 32-bit long's range instead of overflowing, so the result
 // always fits an int.
 long ParseLong(std::string_view s);
+// v held to the int range: arithmetic on tank numbers saturates instead of
+// wrapping.
+constexpr int ClampToInt(std::int64_t v) {
+  return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int>(v);
+}
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view s);

@@ -13,8 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool HasDriveForm(std::string_view path) {
   return path.size() >= 2 && path[1] == ':' &&
          ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
@@ -115,7 +113,7 @@ bool MatchPattern(std::string_view pat, std::string_view name) {
     } else if (p < pat.size() && pat[p] == '?') {
       ++p;
       n += charLen(n);
-    } else if (p < pat.size() && FoldAscii(pat[p]) == FoldAscii(name[n])) {
+    } else if (p < pat.size() && LowerAscii(pat[p]) == LowerAscii(name[n])) {
       ++p;
       ++n;
     } else if (starP != std::string_view::npos) {
@@ -138,14 +136,6 @@ bool MatchesSearch(std::string_view pat, const std::string& name) {
 }
 
 }  // namespace
-
-bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  }
-  return true;
-}
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 

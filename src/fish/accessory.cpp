@@ -10,10 +10,6 @@ namespace rw {
 
 namespace {
 
-int Saturate(std::int64_t v) {
-  return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 // Draws a whole bitmap into (x, y, w, h); nothing when it cannot be drawn.
 void DrawWhole(gfx::Surface& dst, int x, int y, int w, int h, const gfx::DibView& dib) {
   const gfx::DibInfo info = gfx::InspectDib(dib);
@@ -43,7 +39,7 @@ CAccessory::CAccessory(int nImage, int x, int y, int w, int h, int nLayer, bool 
   }
 
   const int left = m_bMoves ? std::max(x - 16, 0) : x;
-  m_rc = {left, y, Saturate(std::int64_t{left} + w - 1), Saturate(std::int64_t{y} + h - 1)};
+  m_rc = {left, y, ClampToInt(std::int64_t{left} + w - 1), ClampToInt(std::int64_t{y} + h - 1)};
   m_nWidth = w;
   m_nHeight = h;
   if (!m_bMoves) return;

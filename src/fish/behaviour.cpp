@@ -37,7 +37,6 @@ constexpr std::int64_t kEatDistance = 900;
 // A pellet fills a fish by this over its level frame's area.
 constexpr std::int64_t kPelletFill = 224000;
 
-int Sat32(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
 std::int32_t Velocity(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp(v, -kMaxVelocity, kMaxVelocity));
 }
@@ -48,7 +47,7 @@ std::int64_t Sq(std::int64_t v) {
 // k in n: RandBelow(n) < k (1 in n is a draw of 0).
 bool Chance(Random& rnd, int k, int n) { return rnd.RandBelow(n) < k; }
 // A limit from the character file, as a RandBelow argument.
-int Odds(std::int64_t n) { return Sat32(n); }
+int Odds(std::int64_t n) { return ClampToInt(n); }
 
 std::uint8_t Side(std::uint8_t dir) { return dir & kSideMask; }
 bool FacesLeft(std::uint8_t dir) { return (dir & kDirLeft) != 0; }
@@ -71,11 +70,7 @@ bool Steep(std::int64_t d, std::int64_t v) {
 
 }  // namespace
 
-int CFish::ShownImage() const {
-  if (m_nDir & (kDirDown | kDirDashDown)) return 2;
-  if (m_nDir & (kDirUp | kDirDashUp)) return 1;
-  return 0;
-}
+int CFish::ShownImage() const { return SizedImage(m_nDir); }
 
 bool CFish::Step(const TankView& tank) {
   Random& rnd = tank.rnd;
@@ -104,8 +99,8 @@ bool CFish::Step(const TankView& tank) {
   m_bPhase = !m_bPhase;
   const int up = rnd.RandBelow(2);
   const int down = rnd.RandBelow(2);
-  m_rc.left = Sat32(std::int64_t{m_rc.left} + m_nDX);
-  m_rc.top = Sat32(std::int64_t{m_rc.top} + m_nDY + up - down);
+  m_rc.left = ClampToInt(std::int64_t{m_rc.left} + m_nDX);
+  m_rc.top = ClampToInt(std::int64_t{m_rc.top} + m_nDY + up - down);
 
   // Food, the mouse pointer and the leader, unless dashing.
   int changed = 0;
@@ -131,7 +126,7 @@ bool CFish::Step(const TankView& tank) {
         kind.m_nSchoolDist != 0 && rnd.RandBelow(100) < kind.m_nSchoolOdds) {
       const int dist = kind.m_nSchoolDist;
       const int got = Approach(tank, leader->m_rc.left, leader->m_rc.top, dist,
-                               Sat32(std::int64_t{dist} * 5 / 3));
+                               ClampToInt(std::int64_t{dist} * 5 / 3));
       changed = std::max(got, 0);
       // Close to the leader: now and then face the way it faces.
       if (got == 0 && kind.m_nSchoolOdds / 5 + 1 > rnd.RandBelow(100) &&
@@ -191,8 +186,8 @@ bool CFish::Step(const TankView& tank) {
 
   // The rectangle of the picture the fish now shows.
   const int img = ShownImage();
-  m_rc.right = Sat32(std::int64_t{m_rc.left} + kind.m_nFrameW[img] - 1);
-  m_rc.bottom = Sat32(std::int64_t{m_rc.top} + kind.m_nFrameH[img] - 1);
+  m_rc.right = ClampToInt(std::int64_t{m_rc.left} + kind.m_nFrameW[img] - 1);
+  m_rc.bottom = ClampToInt(std::int64_t{m_rc.top} + kind.m_nFrameH[img] - 1);
   return true;
 }
 
@@ -238,7 +233,7 @@ int CFish::SeekFood(const TankView& tank) {
   // as one pixel in size.
   if (bestD2 < kEatDistance) {
     const std::int64_t gain = kPelletFill / std::max(W0, 1) / std::max(H0, 1);
-    m_nSatiety = Sat32(m_nSatiety + gain);
+    m_nSatiety = ClampToInt(m_nSatiety + gain);
     best->m_nState = CFoodPellet::kFinished;
     return 0;
   }
@@ -573,7 +568,7 @@ int CFish::KeepInTank(const TankView& tank) {
   // picture may leave the fish a few pixels in the sand.
   const std::int64_t bottom = std::int64_t{kind.m_nRangeY} - kind.m_nFrameH[ShownImage()];
   if (m_rc.top > bottom) {
-    m_rc.top = Sat32(bottom);
+    m_rc.top = ClampToInt(bottom);
     changed = true;
     if (m_nDir & kDirDown) {
       m_nDir &= kLevelMask;

@@ -108,6 +108,28 @@ enum : std::uint8_t {
   kDirDashDown = 128,
 };
 
+// The pictures of a kind: level, upward, downward (sprite files base.bmp,
+// baseu.bmp, based.bmp; indexes of m_nFrameW, m_nFrameH, m_nBlockX).
+enum : int { kImageLevel = 0, kImageUp = 1, kImageDown = 2 };
+
+// Which picture a direction shows. Two orders, on purpose, each where it
+// has always been used: drawing tests up, down, dash up, dash down in turn;
+// the step's rectangle and the bottom wall take down (or dash down) before
+// up (or dash up). They part only for a direction with an upward and a
+// downward bit at once (up with dash down is drawn upward, sized downward).
+constexpr int DrawnImage(std::uint8_t dir) {
+  if (dir & kDirUp) return kImageUp;
+  if (dir & kDirDown) return kImageDown;
+  if (dir & kDirDashUp) return kImageUp;
+  if (dir & kDirDashDown) return kImageDown;
+  return kImageLevel;
+}
+constexpr int SizedImage(std::uint8_t dir) {
+  if (dir & (kDirDown | kDirDashDown)) return kImageDown;
+  if (dir & (kDirUp | kDirDashUp)) return kImageUp;
+  return kImageLevel;
+}
+
 class CFishKind {
  public:
   CFishKind() = default;
@@ -193,7 +215,7 @@ class CFish {
   void ComputeVelocity(const TankView& tank);
   int KeepInTank(const TankView& tank);
 
-  // The sprite image the fish shows: 2 down, 1 up, 0 level.
+  // The picture its rectangle is sized by (SizedImage of m_nDir).
   int ShownImage() const;
 
   CFishKind* m_pKind = nullptr;

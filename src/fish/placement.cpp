@@ -13,11 +13,6 @@ namespace rw {
 
 namespace {
 
-int ClampInt(std::int64_t v) {
-  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max()));
-}
-
 }  // namespace
 
 SwimArea PlaceAccessories(gfx::Surface& back, int w, int h, const StillTankScene& scene,
@@ -53,7 +48,7 @@ SwimArea PlaceAccessories(gfx::Surface& back, int w, int h, const StillTankScene
           const int p = scene.Perspective ? (d * hb) / 18 : 0;
           const std::int64_t line = std::int64_t{H} - hb + p;
           a.m_rc.top = ScaleLength(1, static_cast<double>(line + 3) - imageH * scene.m_dScale);
-          a.m_rc.bottom = ClampInt(line + 4);
+          a.m_rc.bottom = ClampToInt(line + 4);
         } else {
           a.m_rc.top = ScaleLength(1, static_cast<double>(H) - imageH * scene.m_dScale);
           a.m_rc.bottom = H;

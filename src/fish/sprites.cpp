@@ -124,21 +124,11 @@ bool CFishKind::LoadSprites(std::string_view base, int nFrames, double dScale,
 
 bool CFishKind::DrawFish(CFish& fish, gfx::Surface& frame, const TankRect* clip) const {
   const std::uint8_t dir = fish.m_nDir;
-  int img = 0;
-  if (dir & kDirUp) {
-    img = 1;
-  } else if (dir & kDirDown) {
-    img = 2;
-  } else if (dir & kDirDashUp) {
-    img = 1;
-  } else if (dir & kDirDashDown) {
-    img = 2;
-  }
+  const int img = DrawnImage(dir);
   const int W = m_nFrameW[img], H = m_nFrameH[img], x0 = m_nBlockX[img];
   const int mirror = (dir & kDirRight) ? m_nHalfWidth : 0;
   const int column = fish.m_bPhase ? 0 : 1;
-  const int row = static_cast<int>(std::clamp<std::int64_t>(
-      std::int64_t{fish.m_nVariant} * H, INT32_MIN, INT32_MAX));
+  const int row = ClampToInt(std::int64_t{fish.m_nVariant} * H);
   const int x = fish.m_rc.left, y = fish.m_rc.top;
   const gfx::Surface* sheet = m_pSheetDC.get();
 

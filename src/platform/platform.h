@@ -2,6 +2,7 @@
 // through a Host; backends (headless, qt) implement it.
 #pragma once
 
+#include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/event_loop.h"

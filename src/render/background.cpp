@@ -19,11 +19,6 @@ namespace rw {
 namespace {
 
 
-int ClampInt(std::int64_t v) {
-  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max()));
-}
-
 // A loaded bitmap that can be drawn, with its upright size.
 struct Drawable {
   gfx::DibView view;
@@ -69,7 +64,7 @@ void TileImage(gfx::Surface& dst, int w, int h, const Drawable& d, int tw, int t
   const int nx = (w + 1) / tw;
   const int ny = (h + 1) / th;
   const int rem = h - th * ny;
-  const int strip = rem > 0 ? ClampInt(std::int64_t{d.height} * rem / th) : 0;
+  const int strip = rem > 0 ? ClampToInt(std::int64_t{d.height} * rem / th) : 0;
 
   const std::int64_t tiles = std::int64_t{nx + 1} * ny;
   const std::int64_t bandPixels = std::int64_t{nx + 1} * tw * th;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "crypto/crypto.h"
+#include "platform/platform.h"
 
 namespace rw {
 
@@ -22,21 +23,14 @@ void AppendHex(std::string& out, std::span<const std::uint8_t> bytes) {
   }
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Even-length hex text into bytes; nothing on any other character.
 std::optional<std::vector<std::uint8_t>> DecodeHex(std::string_view text) {
   if (text.size() % 2 != 0) return std::nullopt;
   std::vector<std::uint8_t> out;
   out.reserve(text.size() / 2);
   for (std::size_t i = 0; i < text.size(); i += 2) {
-    const int hi = HexValue(text[i]);
-    const int lo = HexValue(text[i + 1]);
+    const int hi = platform::HexDigitValue(text[i]);
+    const int lo = platform::HexDigitValue(text[i + 1]);
     if (hi < 0 || lo < 0) return std::nullopt;
     out.push_back(static_cast<std::uint8_t>(hi << 4 | lo));
   }

@@ -19,11 +19,7 @@ std::optional<std::string> QueryFitting(platform::SettingsKey* key, std::string_
   return text;
 }
 
-std::int32_t ToInt32(long v) {
-  if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  if (v < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(v);
-}
+std::int32_t ToInt32(long v) { return ClampToInt(v); }
 
 }  // namespace
 

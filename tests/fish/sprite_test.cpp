@@ -351,5 +351,30 @@ TEST(DrawFishWithoutSheet, TurnStillAdvancesAndEnds) {
   for (Pixel p : frame.pixels()) ASSERT_EQ(p, kBg);
 }
 
+// Drawing and sizing read a direction's picture in two orders; they agree
+// wherever a direction has one vertical sense and part where it has both.
+TEST(ShownPicture, DrawingAndSizingOrders) {
+  struct Case {
+    std::uint8_t dir;
+    int drawn, sized;
+  };
+  const Case cases[] = {
+      {kDirLeft, kImageLevel, kImageLevel},
+      {kDirRight | kDirRest, kImageLevel, kImageLevel},
+      {kDirLeft | kDirUp, kImageUp, kImageUp},
+      {kDirLeft | kDirDown, kImageDown, kImageDown},
+      {kDirRight | kDirDashUp, kImageUp, kImageUp},
+      {kDirRight | kDirDashDown | kDirTurn, kImageDown, kImageDown},
+      {kDirLeft | kDirUp | kDirDown, kImageUp, kImageDown},
+      {kDirLeft | kDirUp | kDirDashDown, kImageUp, kImageDown},
+      {kDirLeft | kDirDown | kDirDashUp, kImageDown, kImageDown},
+      {kDirLeft | kDirDashUp | kDirDashDown, kImageUp, kImageDown},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DrawnImage(c.dir), c.drawn) << int{c.dir};
+    EXPECT_EQ(SizedImage(c.dir), c.sized) << int{c.dir};
+  }
+}
+
 }  // namespace
 }  // namespace rw

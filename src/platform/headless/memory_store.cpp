@@ -1,18 +1,13 @@
 #include "platform/headless/memory_store.h"
 
+#include "platform/platform.h"
 #include "platform/posix/posix.h"
 
 namespace rw::headless {
 
 namespace {
 
-std::string Fold(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
+std::string Fold(std::string_view s) { return platform::ToLowerAscii(s); }
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/posix/fontconfig_locator.h"
 
+#include "platform/ascii.h"
+
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 
@@ -47,27 +49,16 @@ std::string FoldFaceName(std::string_view s) {
       if (b0 == 0xEF && (b1 == 0xBC || b1 == 0xBD) && b2 >= 0x80 && b2 <= 0xBF) {
         const unsigned cp = 0xF000u | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
         if (cp >= 0xFF01 && cp <= 0xFF5E) {
-          char c = static_cast<char>(cp - 0xFF01 + 0x21);
-          if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-          out += c;
+          out += platform::LowerAscii(static_cast<char>(cp - 0xFF01 + 0x21));
           i += 3;
           continue;
         }
       }
     }
-    char c = static_cast<char>(b0);
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    out += c;
+    out += platform::LowerAscii(static_cast<char>(b0));
     ++i;
   }
   return out;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
 }
 
 bool IsRegularFile(const char* path) {
@@ -117,7 +108,7 @@ struct FontconfigLocator::Impl {
       bool family_ok = want_family.empty();
       FcChar8* fam = nullptr;
       for (int i = 0; !family_ok && FcPatternGetString(match, FC_FAMILY, i, &fam) == FcResultMatch; ++i) {
-        family_ok = EqualsNoCase(reinterpret_cast<const char*>(fam), want_family);
+        family_ok = platform::EqualsIgnoreCaseAscii(reinterpret_cast<const char*>(fam), want_family);
       }
       FcChar8* path = nullptr;
       if (family_ok && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&

@@ -2,6 +2,8 @@
 // it at every Open and replaces it atomically at every commit.
 #include "platform/posix/settings_file.h"
 
+#include "platform/ascii.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -28,21 +30,8 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string LowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = LowerAscii(c);
-  return out;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
+using platform::EqualsIgnoreCaseAscii;
+using platform::ToLowerAscii;
 
 // Length of the well-formed UTF-8 sequence at s[i], or 0.
 std::size_t Utf8SequenceAt(std::string_view s, std::size_t i) {
@@ -90,12 +79,6 @@ bool HasControl(std::string_view s) {
   return false;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // ---- lines -----------------------------------------------------------------
 SettingsLine MakeValueLine(std::string_view name, std::string_view value, std::size_t section) {
@@ -143,7 +126,7 @@ SettingsLine ParseLine(std::string_view piece, std::size_t current_section) {
 bool SectionMatches(const SettingsText& doc, std::size_t section, std::string_view path) {
   if (section == SettingsLine::npos) return false;
   const SettingsLine& h = doc.lines[section];
-  return h.readable && EqualsNoCase(h.path, path);
+  return h.readable && EqualsIgnoreCaseAscii(h.path, path);
 }
 
 // The last line holding name under path, or npos.
@@ -151,7 +134,7 @@ std::size_t FindValueLine(const SettingsText& doc, std::string_view path, std::s
   std::size_t found = SettingsLine::npos;
   for (std::size_t i = 0; i < doc.lines.size(); ++i) {
     const SettingsLine& l = doc.lines[i];
-    if (l.kind == SettingsLine::Kind::Value && EqualsNoCase(l.name, name) && SectionMatches(doc, l.section, path)) {
+    if (l.kind == SettingsLine::Kind::Value && EqualsIgnoreCaseAscii(l.name, name) && SectionMatches(doc, l.section, path)) {
       found = i;
     }
   }
@@ -164,7 +147,7 @@ std::map<std::string, std::optional<std::string>> EffectiveValues(const Settings
   std::map<std::string, std::optional<std::string>> out;
   for (const SettingsLine& l : doc.lines) {
     if (l.kind == SettingsLine::Kind::Value && SectionMatches(doc, l.section, path)) {
-      out[LowerAscii(l.name)] = l.value;
+      out[ToLowerAscii(l.name)] = l.value;
     }
   }
   return out;
@@ -356,7 +339,7 @@ class ReadKey : public platform::SettingsKey {
  public:
   explicit ReadKey(std::map<std::string, std::optional<std::string>> values) : m_values(std::move(values)) {}
   std::optional<std::string> Query(std::string_view name) override {
-    const auto it = m_values.find(LowerAscii(name));
+    const auto it = m_values.find(ToLowerAscii(name));
     if (it == m_values.end()) return std::nullopt;
     return it->second;
   }
@@ -453,8 +436,8 @@ std::optional<std::string> DecodeSettingsValue(std::string_view raw) {
       case 't': out += '\t'; break;
       case 'x': {
         if (i + 2 >= in.size()) return std::nullopt;
-        const int hi = HexDigit(in[i + 1]);
-        const int lo = HexDigit(in[i + 2]);
+        const int hi = platform::HexDigitValue(in[i + 1]);
+        const int lo = platform::HexDigitValue(in[i + 2]);
         if (hi < 0 || lo < 0) return std::nullopt;
         out += static_cast<char>(hi * 16 + lo);
         i += 2;
@@ -513,7 +496,7 @@ std::map<std::string, std::string> SettingsText::Values(std::string_view path) c
   std::map<std::string, std::string> spelling;  // lower-cased -> first spelling
   for (const SettingsLine& l : lines) {
     if (l.kind == SettingsLine::Kind::Value && SectionMatches(*this, l.section, path)) {
-      spelling.emplace(LowerAscii(l.name), l.name);
+      spelling.emplace(ToLowerAscii(l.name), l.name);
     }
   }
   for (const auto& [lower, value] : EffectiveValues(*this, path)) {
@@ -531,7 +514,7 @@ bool SettingsText::Set(std::string_view path, std::string_view name, std::string
   }
   std::size_t header = SettingsLine::npos;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].kind == SettingsLine::Kind::Section && lines[i].readable && EqualsNoCase(lines[i].path, path)) {
+    if (lines[i].kind == SettingsLine::Kind::Section && lines[i].readable && EqualsIgnoreCaseAscii(lines[i].path, path)) {
       header = i;
     }
   }
