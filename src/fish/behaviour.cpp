@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
+#include <span>
 
 #include "fish/fish.h"
 
@@ -68,6 +70,139 @@ bool Steep(std::int64_t d, std::int64_t v) {
   return std::llabs(third) < std::llabs(v);
 }
 
+// ---- wandering ---------------------------------------------------------------
+
+// Everything but the dash bits.
+constexpr std::uint8_t kNoDash = static_cast<std::uint8_t>(~(kDirDashUp | kDirDashDown));
+// Steps of an upward dash a bottom dweller starts.
+constexpr std::uint8_t kDashSteps = 8;
+
+// A fish against its zone: its top y, the depth R its level picture can
+// reach, that picture's height and the kind's turn odds N.
+struct ZoneView {
+  std::int64_t y, R;
+  int H0, N;
+};
+
+// A band rule of the zones that keep to part of the water: past the line
+// (num/den of the depth) while swimming away from the band, the fish levels
+// off and, one time in odds, heads back.
+struct ZoneBand {
+  bool tooDeep;  // past means below the line (else above it)
+  std::int64_t num, den;
+  std::uint8_t away, back;
+  int odds;
+};
+constexpr ZoneBand kNotBottomBands[] = {{true, 3, 4, kDirDown, kDirUp, 3}};
+constexpr ZoneBand kUpperBands[] = {{true, 1, 2, kDirDown, kDirUp, 3}};
+constexpr ZoneBand kNotTopBands[] = {{false, 1, 4, kDirUp, kDirDown, 3}};
+constexpr ZoneBand kLowerBands[] = {{false, 1, 2, kDirUp, kDirDown, 3}};
+constexpr ZoneBand kMiddleBands[] = {{true, 3, 4, kDirDown, kDirUp, 2}, {false, 1, 4, kDirUp, kDirDown, 2}};
+
+// True when a rule replaced the direction (each rule sees what the one
+// before it left).
+bool KeepInBands(std::uint8_t& dir, std::span<const ZoneBand> bands, const ZoneView& v, Random& rnd) {
+  bool replaced = false;
+  for (const ZoneBand& b : bands) {
+    const std::int64_t line = b.num * v.R / b.den;
+    const bool past = b.tooDeep ? v.y > line : v.y < line;
+    if (!past || !(dir & b.away)) continue;
+    dir &= kLevelMask;
+    replaced = true;
+    if (rnd.RandBelow(b.odds) == 0) dir |= b.back;
+  }
+  return replaced;
+}
+
+// A stay away from home (m_nStay steps) begins one time in 5 N, for up to
+// N / 4 steps.
+void MaybeStartStay(CFish& f, const ZoneView& v, Random& rnd) {
+  if (rnd.RandBelow(Odds(5 * std::int64_t{v.N})) == 0) f.m_nStay = static_cast<std::uint8_t>(rnd.RandBelow(v.N / 4));
+}
+
+// Keeps to the bottom, with a short trip upward now and then.
+bool KeepToBottom(CFish& f, const ZoneView& v, Random& rnd) {
+  const std::uint8_t dir = f.m_nDir;
+  if (f.m_nStay > 0) {
+    --f.m_nStay;
+    if (dir & kDirUp) return false;
+    f.m_nDir = static_cast<std::uint8_t>((dir & kLevelMask) | kDirUp);
+    return true;
+  }
+  MaybeStartStay(f, v, rnd);
+  if (v.y < v.R - 20 - 2 * std::int64_t{v.H0}) {
+    f.m_nDir = static_cast<std::uint8_t>(Side(dir) | kDirDown);
+    return true;
+  }
+  if (v.y < v.R - 20 && (dir & (kDirUp | kDirRest))) {
+    f.m_nDir = static_cast<std::uint8_t>((dir & (kSideMask | kDirRest)) | kDirDown);
+    return true;
+  }
+  return false;
+}
+
+// Keeps to the surface, with a short trip downward now and then.
+bool KeepToSurface(CFish& f, const ZoneView& v, Random& rnd) {
+  const std::uint8_t dir = f.m_nDir;
+  if (f.m_nStay > 0) {
+    --f.m_nStay;
+    if (dir & kDirDown) return false;
+    f.m_nDir = static_cast<std::uint8_t>((dir & kLevelMask) | kDirDown);
+    return true;
+  }
+  MaybeStartStay(f, v, rnd);
+  if (v.y > 15 && (dir & (kDirDown | kDirRest))) {
+    f.m_nDir = static_cast<std::uint8_t>((dir & (kSideMask | kDirRest)) | kDirUp);
+    return true;
+  }
+  return false;
+}
+
+// The zone's say on the direction; true when it replaced it.
+bool KeepToZone(CFish& f, int zone, const ZoneView& v, Random& rnd) {
+  switch (zone) {
+    case kZoneNotBottom: return KeepInBands(f.m_nDir, kNotBottomBands, v, rnd);
+    case kZoneUpper: return KeepInBands(f.m_nDir, kUpperBands, v, rnd);
+    case kZoneNotTop: return KeepInBands(f.m_nDir, kNotTopBands, v, rnd);
+    case kZoneLower: return KeepInBands(f.m_nDir, kLowerBands, v, rnd);
+    case kZoneBottom: return KeepToBottom(f, v, rnd);
+    case kZoneTop: return KeepToSurface(f, v, rnd);
+    case kZoneMiddle: return KeepInBands(f.m_nDir, kMiddleBands, v, rnd);
+    default: return false;
+  }
+}
+
+// A new course for a fish swimming level, up, down or resting (r2 drawn
+// from 0..N-1, rest the kind's rest chance): the first option whose limit
+// the draw is below, else level on the same side; any other direction
+// swims level on its side. The sides are not mirror images: from level, a
+// fish facing left tries down first, one facing right up first.
+std::uint8_t NewCourse(std::uint8_t dir, std::int64_t r2, std::int64_t rest) {
+  constexpr std::uint8_t L = kDirLeft, R = kDirRight, U = kDirUp, D = kDirDown, S = kDirRest, T = kDirTurn;
+  struct Option {
+    std::int64_t below;
+    std::uint8_t course;
+  };
+  const std::uint8_t side = Side(dir);
+  auto pick = [&](std::initializer_list<Option> options) {
+    for (const Option& o : options) {
+      if (r2 < o.below) return o.course;
+    }
+    return side;
+  };
+  switch (dir) {
+    case L: return pick({{10, L | D}, {20, L | U}, {rest + 40, L | S}});
+    case R: return pick({{10, R | U}, {20, R | D}, {rest + 40, R | S}});
+    case L | U: return pick({{10, L | U}, {rest + 20, L | S}});
+    case R | U: return pick({{10, R | U}, {rest + 20, R | S}});
+    case L | D: return pick({{10, L | D}, {rest + 20, L | S}});
+    case R | D: return pick({{10, R | D}, {rest + 20, R | S}});
+    case L | S: return pick({{10, L | U}, {20, L | D}, {40, R | T}});
+    case R | S: return pick({{10, R | U}, {20, R | D}, {40, L | T}});
+    default: return side;
+  }
+}
+
 }  // namespace
 
 int CFish::ShownImage() const { return SizedImage(m_nDir); }
@@ -110,9 +245,9 @@ bool CFish::Step(const TankView& tank) {
     if (changed == 0 && !tank.bFeeding && tank.dScale == 1.0 && tank.bCursorShown &&
         rnd.RandBelow(4) == 0) {
       bool comes = false;
-      if (kind.m_nTemper == 2) {
+      if (kind.m_nTemper == kTemperNormal) {
         comes = rnd.RandBelow(20) > m_nSatiety;
-      } else if (kind.m_nTemper == 3) {
+      } else if (kind.m_nTemper == kTemperFriendly) {
         comes = rnd.RandBelow(40) + 40 > m_nSatiety;
       }
       if (comes) {
@@ -142,7 +277,7 @@ bool CFish::Step(const TankView& tank) {
 
   // A timid fish more than two thirds behind an accessory in front of it.
   m_bHidden = false;
-  if (kind.m_nTemper == 1) {
+  if (kind.m_nTemper == kTemperTimid) {
     const std::int64_t area = std::int64_t{kind.m_nFrameW[0]} * kind.m_nFrameH[0];
     for (const auto& acc : tank.accessories) {
       if (!acc) break;
@@ -199,7 +334,7 @@ void CFish::ChangeLayer(Random& rnd) {
   if (m_pKind->m_bFrontGlass) return;
   if (rnd.RandBelow(5) != 0) return;
   m_nLayer = static_cast<std::uint8_t>(2 * rnd.RandBelow(3) + 1);
-  if (m_pKind->m_nTemper == 1 && rnd.RandBelow(4) == 0) m_nLayer = 1;
+  if (m_pKind->m_nTemper == kTemperTimid && rnd.RandBelow(4) == 0) m_nLayer = kLayerFishBack;
 }
 
 int CFish::SeekFood(const TankView& tank) {
@@ -346,7 +481,7 @@ int CFish::Wander(const TankView& tank) {
   }
 
   // The dash bits go; resting and turning stay.
-  m_nDir &= 63;
+  m_nDir &= kNoDash;
 
   // A flip runs its course first.
   if (m_nTurnStep > 3) {
@@ -361,93 +496,10 @@ int CFish::Wander(const TankView& tank) {
   bool consulted = false;
   if (Chance(rnd, 2, 3)) {
     consulted = true;
-    if (tank.bFeeding && rnd.RandBelow(40) + 160 > m_nSatiety && zone != 6) zone = 0;
-    const std::uint8_t dir = m_nDir;
-    const bool swimsUp = (dir & kDirUp) != 0, swimsDown = (dir & kDirDown) != 0;
-    const bool rests = (dir & kDirRest) != 0;
-    bool replaced = false;
-    auto levelOff = [&] {
-      m_nDir &= kLevelMask;
-      replaced = true;
-    };
-    switch (zone) {
-      case 1:
-        if (y > 3 * R / 4 && swimsDown) {
-          levelOff();
-          if (rnd.RandBelow(3) == 0) m_nDir |= kDirUp;
-        }
-        break;
-      case 2:
-        if (y > R / 2 && swimsDown) {
-          levelOff();
-          if (rnd.RandBelow(3) == 0) m_nDir |= kDirUp;
-        }
-        break;
-      case 3:
-        if (y < R / 4 && swimsUp) {
-          levelOff();
-          if (rnd.RandBelow(3) == 0) m_nDir |= kDirDown;
-        }
-        break;
-      case 4:
-        if (y < R / 2 && swimsUp) {
-          levelOff();
-          if (rnd.RandBelow(3) == 0) m_nDir |= kDirDown;
-        }
-        break;
-      case 5:
-        // Keeps to the bottom, with a short trip upward now and then.
-        if (m_nStay > 0) {
-          --m_nStay;
-          if (!swimsUp) {
-            levelOff();
-            m_nDir |= kDirUp;
-          }
-        } else {
-          if (rnd.RandBelow(Odds(5 * std::int64_t{N})) == 0) {
-            m_nStay = static_cast<std::uint8_t>(rnd.RandBelow(N / 4));
-          }
-          if (y < R - 20 - 2 * std::int64_t{H0}) {
-            m_nDir = static_cast<std::uint8_t>(Side(dir) | kDirDown);
-            replaced = true;
-          } else if (y < R - 20 && (swimsUp || rests)) {
-            m_nDir = static_cast<std::uint8_t>((dir & (kSideMask | kDirRest)) | kDirDown);
-            replaced = true;
-          }
-        }
-        break;
-      case 6:
-        // Keeps to the surface, with a short trip downward now and then.
-        if (m_nStay > 0) {
-          --m_nStay;
-          if (!swimsDown) {
-            levelOff();
-            m_nDir |= kDirDown;
-          }
-        } else {
-          if (rnd.RandBelow(Odds(5 * std::int64_t{N})) == 0) {
-            m_nStay = static_cast<std::uint8_t>(rnd.RandBelow(N / 4));
-          }
-          if (y > 15 && (swimsDown || rests)) {
-            m_nDir = static_cast<std::uint8_t>((dir & (kSideMask | kDirRest)) | kDirUp);
-            replaced = true;
-          }
-        }
-        break;
-      case 7:
-        if (y > 3 * R / 4 && swimsDown) {
-          levelOff();
-          if (rnd.RandBelow(2) == 0) m_nDir |= kDirUp;
-        }
-        if (y < R / 4 && (m_nDir & kDirUp)) {
-          levelOff();
-          if (rnd.RandBelow(2) == 0) m_nDir |= kDirDown;
-        }
-        break;
-      default:
-        break;
-    }
-    if (replaced) return old;
+    // A hungry fish forgets its zone while food is in the water, unless
+    // it keeps to the surface.
+    if (tank.bFeeding && rnd.RandBelow(40) + 160 > m_nSatiety && zone != kZoneTop) zone = kZoneNone;
+    if (KeepToZone(*this, zone, {y, R, H0, N}, rnd)) return old;
   }
 
   // Now and then a turn, a dash or a new course.
@@ -459,27 +511,13 @@ int CFish::Wander(const TankView& tank) {
     turnedAbout = true;
   } else if (r == 1) {
     const std::int64_t likes = std::int64_t{kind.m_nUpDown} * kind.m_nUpDown + 1;
-    if (zone == 5 && rnd.RandBelow(N / 2) < likes) {
-      m_nDash = 8;
+    if (zone == kZoneBottom && rnd.RandBelow(N / 2) < likes) {
+      m_nDash = kDashSteps;
       m_nDir = static_cast<std::uint8_t>(Side(m_nDir) | kDirDashUp);
       dashed = true;
     }
   } else if (r >= 2 && r <= 6) {
-    const int r2 = rnd.RandBelow(N);
-    const std::int64_t X = kind.m_nRest;
-    std::uint8_t next = m_nDir;
-    switch (m_nDir) {
-      case 1: next = r2 < 10 ? 9 : r2 < 20 ? 5 : r2 < X + 40 ? 17 : 1; break;
-      case 2: next = r2 < 10 ? 6 : r2 < 20 ? 10 : r2 < X + 40 ? 18 : 2; break;
-      case 5: next = r2 < 10 ? 5 : r2 < X + 20 ? 17 : 1; break;
-      case 6: next = r2 < 10 ? 6 : r2 < X + 20 ? 18 : 2; break;
-      case 9: next = r2 < 10 ? 9 : r2 < X + 20 ? 17 : 1; break;
-      case 10: next = r2 < 10 ? 10 : r2 < X + 20 ? 18 : 2; break;
-      case 17: next = r2 < 10 ? 5 : r2 < 20 ? 9 : r2 < 40 ? 34 : 1; break;
-      case 18: next = r2 < 10 ? 6 : r2 < 20 ? 10 : r2 < 40 ? 33 : 2; break;
-      default: next = Side(m_nDir); break;
-    }
-    m_nDir = next;
+    m_nDir = NewCourse(m_nDir, rnd.RandBelow(N), kind.m_nRest);
     if (m_nDir & kDirTurn) m_nTurnStep = 0;
   }
 
