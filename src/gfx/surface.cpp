@@ -121,13 +121,44 @@ void Fill(Surface& dst, const Rect& r, Pixel color) {
 
 namespace {
 
-// Distinct rows (different surfaces): restrict lets the loop vectorise
-// without a run-time overlap check.
-template <Rop R>
-void BlitRowDistinct(Pixel* __restrict d, const Pixel* __restrict s, int n) {
-  for (int i = 0; i < n; ++i) d[i] = detail::Apply<R>(d[i], s[i]);
+// The block loops of the fish and weed draws are built twice on x86-64, for
+// AVX2 and for the baseline, and the loader picks one per process: the
+// compiler vectorises both, and the wider registers halve the instructions
+// per pixel. (ifunc needs ELF.)
+#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+#define RW_BLOCK_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define RW_BLOCK_CLONES
+#endif
+
+// dst = (dst & mask) | picture over `rows` rows of n pixels; the strides are
+// the surfaces' widths. The three blocks lie in distinct surfaces.
+RW_BLOCK_CLONES void MaskedRows(Pixel* d, std::size_t ds, const Pixel* m, std::size_t ms, const Pixel* p,
+                                std::size_t ps, int n, int rows) {
+  for (int r = 0; r < rows; ++r) {
+    Pixel* __restrict dr = d + r * ds;
+    const Pixel* __restrict mr = m + r * ms;
+    const Pixel* __restrict pr = p + r * ps;
+    for (int i = 0; i < n; ++i) dr[i] = (dr[i] & mr[i]) | pr[i];
+  }
 }
 
+// AND, OR or XOR of a block of another surface into dst.
+RW_BLOCK_CLONES void RopRows(Rop rop, Pixel* d, std::size_t ds, const Pixel* s, std::size_t ss, int n, int rows) {
+  for (int r = 0; r < rows; ++r) {
+    Pixel* __restrict dr = d + r * ds;
+    const Pixel* __restrict sr = s + r * ss;
+    switch (rop) {
+      case Rop::And: for (int i = 0; i < n; ++i) dr[i] &= sr[i]; break;
+      case Rop::Or: for (int i = 0; i < n; ++i) dr[i] |= sr[i]; break;
+      case Rop::Xor: for (int i = 0; i < n; ++i) dr[i] ^= sr[i]; break;
+      case Rop::Copy: std::memcpy(dr, sr, sizeof(Pixel) * static_cast<std::size_t>(n)); break;
+    }
+  }
+}
+
+// One row of a block copy, or of AND, OR or XOR within one surface
+// (between two surfaces those go through RopRows).
 template <Rop R>
 void BlitRow(Pixel* d, const Pixel* s, int n, bool same, bool backward) {
   if constexpr (R == Rop::Copy) {
@@ -138,9 +169,8 @@ void BlitRow(Pixel* d, const Pixel* s, int n, bool same, bool backward) {
       std::memcpy(d, s, sizeof(Pixel) * n);
     }
   } else {
-    if (!same) {
-      BlitRowDistinct<R>(d, s, n);
-    } else if (!backward) {
+    (void)same;
+    if (!backward) {
       for (int i = 0; i < n; ++i) d[i] = detail::Apply<R>(d[i], s[i]);
     } else {
       for (int i = n - 1; i >= 0; --i) d[i] = detail::Apply<R>(d[i], s[i]);
@@ -173,10 +203,6 @@ Clipped ClipBlock(const Surface& dst, int dx, int dy, int w, int h, const Surfac
           static_cast<int>(sy0), static_cast<int>(cw), static_cast<int>(ch)};
 }
 
-void MaskedRow(Pixel* __restrict d, const Pixel* __restrict m, const Pixel* __restrict p,
-               int n) {
-  for (int i = 0; i < n; ++i) d[i] = (d[i] & m[i]) | p[i];
-}
 
 }  // namespace
 
@@ -190,6 +216,11 @@ void Blit(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx
   const bool same = &dst == &src;
   const bool up = same && c.dy > c.sy;
   const bool backward = same && c.dy == c.sy && c.dx > c.sx;
+  if (!same && rop != Rop::Copy) {
+    RopRows(rop, dst.row(c.dy) + c.dx, static_cast<std::size_t>(dst.width()), src.row(c.sy) + c.sx,
+            static_cast<std::size_t>(src.width()), n, rows);
+    return;
+  }
   detail::DispatchRop(rop, [&]<Rop R>() {
     for (int k = 0; k < rows; ++k) {
       const int r = up ? rows - 1 - k : k;
@@ -210,10 +241,9 @@ void BlitMasked(Surface& dst, int dx, int dy, int w, int h, const Surface& mask,
     Blit(dst, dx, dy, w, h, picture, px, py, Rop::Or);
     return;
   }
-  for (int r = 0; r < cm.rows; ++r) {
-    MaskedRow(dst.row(cm.dy + r) + cm.dx, mask.row(cm.sy + r) + cm.sx,
-              picture.row(cp.sy + r) + cp.sx, cm.n);
-  }
+  MaskedRows(dst.row(cm.dy) + cm.dx, static_cast<std::size_t>(dst.width()), mask.row(cm.sy) + cm.sx,
+             static_cast<std::size_t>(mask.width()), picture.row(cp.sy) + cp.sx,
+             static_cast<std::size_t>(picture.width()), cm.n, cm.rows);
 }
 
 namespace {
