@@ -12,6 +12,7 @@ PACKAGES=(
   libsdl2-dev libfluidsynth-dev timgm6mb-soundfont
   libx11-dev libxss-dev libxext-dev libxcb1-dev libxcb-shm0-dev
   xvfb xauth x11-utils xdotool python3
+  openbox icewm xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
 )
 # Skip apt entirely when everything is already there (repeated runs).
 missing=()

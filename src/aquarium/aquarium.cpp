@@ -119,7 +119,9 @@ bool CAquaWnd::Create(const platform::WindowSpec& ws) {
   // 4. At full screen the desktop background is the snapshot.
   if (WallPaperType == kBackDesktop && m_dScale == 1.0) WallPaperType = kBackSnapshot;
   // 5.
-  m_host.windows().CaptureScreen(*m_pScreenDC);
+  // Inside a saver daemon's window the screen is blanked already: the
+  // daemon's own picture of the desktop stands in for it.
+  m_host.windows().CaptureDesktop(*m_pScreenDC, m_bDaemonHosted ? ws.parent.native : 0, {ws.rect.x, ws.rect.y});
   // 6. A first picture until the scene load draws the real one.
   TakeSceneSettings();
   BuildBackground(w, h);

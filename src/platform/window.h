@@ -129,6 +129,12 @@ class Window {
   virtual void BringToFront() = 0;
   // Shows or hides the mouse cursor over the window; balanced by the caller.
   virtual void ShowCursor(bool show) = 0;
+  // A lock's hold on the keyboard and the pointer (top-level windows): while
+  // held, no other program gets key or button input, nor the desktop its
+  // shortcuts. true when held (or released); false when another program
+  // holds them now (nothing is held then). Our own dialogs need them
+  // released while they run.
+  virtual bool GrabInput(bool /*grab*/) { return true; }
   // Destroys the window: OnDestroy, then OnFinalDestroy, before it returns.
   // A handler that destroys its own window must not touch its object
   // afterwards when that object deletes itself in OnFinalDestroy; the
@@ -162,6 +168,11 @@ class WindowSystem {
   // Copies the screen (from its top-left corner) as it looks now into dst;
   // black where the host cannot read the screen.
   virtual void CaptureScreen(gfx::Surface& dst) = 0;
+  // The desktop a tank about to open starts from: inside host (a foreign
+  // window, 0 for none) the picture its owner kept of the desktop before
+  // blanking the screen, where there is one; else the screen from origin
+  // (a monitor's corner on the desktop).
+  virtual void CaptureDesktop(gfx::Surface& dst, NativeId /*host*/, Point /*origin*/) { CaptureScreen(dst); }
   // True while none of this program's windows is the active window (a
   // preview then stands still).
   virtual bool ProgramHasNoActiveWindow() const = 0;

@@ -33,6 +33,10 @@ inline constexpr std::string_view kSaverInstanceName = "saver";
 // The close message, numbered as the classic desktop numbers it: posted by
 // whoever has decided that the saver ends (the password already passed).
 inline constexpr int kMsgClose = 0x0010;
+// The saver window's own timers, far from the tank's: the lock's retries,
+// and taking the keyboard back.
+inline constexpr int kTimerLock = 0x4C4B;
+inline constexpr int kTimerRetake = 0x5254;
 
 class CSaverWnd;
 
@@ -58,11 +62,16 @@ class SaverGroup : public std::enable_shared_from_this<SaverGroup> {
   // Some member's password question is open: input elsewhere waits for it.
   bool Asking() const;
   std::size_t size() const { return m_members.size(); }
+  // The member that holds the lock for all (the first monitor's).
+  CSaverWnd* Leader() const { return m_members.empty() ? nullptr : m_members.front(); }
+  // The status the program ends with once the last member is gone.
+  void SetExitCode(int code) { m_nExitCode = code; }
 
  private:
   platform::Host& m_host;
   std::vector<CSaverWnd*> m_members;
   bool m_bEnding = false;
+  int m_nExitCode = 0;
 };
 
 class CSaverWnd : public CAquaWnd {
@@ -116,6 +125,23 @@ class CSaverWnd : public CAquaWnd {
   // left standing over the tank, so there is nothing to remove.
   void KillImeWindow() {}
 
+  // ---- the lock ------------------------------------------------------------------
+  // In saver mode with a password, the tank holds the keyboard and the
+  // pointer, so that neither the desktop's shortcuts nor another window can
+  // get past it; our own dialogs get them back while they run, and
+  // wallpaper mode or a minimised tank holds nothing. When they cannot be
+  // had within kLockWaitMs, the saver says so in a message box and ends
+  // (status 1) rather than show a tank that looks locked but is not. With
+  // several monitors the group's leader holds the lock for all.
+  void HoldLock();
+  void ReleaseLock();
+  bool locked() const { return m_bLocked; }
+  static constexpr int kLockWaitMs = 5000;
+  static constexpr int kLockRetryMs = 250;
+  // After the tank lost the keyboard to another program's window in saver
+  // mode, it comes back over it and takes the keyboard again this late.
+  static constexpr int kRetakeMs = 300;
+
   // ---- one full-screen saver per user ----------------------------------------
   // Holds kSaverInstanceName while the window lives; another start that
   // signals it brings this window to the front (unless it is minimised).
@@ -164,7 +190,15 @@ class CSaverWnd : public CAquaWnd {
   // Another member's password question counts as this window's own.
   bool Busy() const { return m_bAsking || (m_pGroup && m_pGroup->Asking()); }
 
+  bool LockApplies() const;
+  void OnLockTimer(platform::Window& w);
+  void LockFailed(platform::Window& w);
+  void RetakeFront(platform::Window& w);
+
   bool m_bAsking = false;  // the password question is open
+  bool m_bLocked = false;
+  int m_nLockTries = 0;
+  int m_nExitCode = 0;
   std::shared_ptr<SaverGroup> m_pGroup;
   bool m_bHoldsInstance = false;
 };

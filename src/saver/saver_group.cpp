@@ -25,7 +25,7 @@ void SaverGroup::Leave(CSaverWnd& saver) {
   Forget(saver);
   if (m_members.size() == before) return;
   if (m_members.empty()) {
-    m_host.loop().Quit(0);
+    m_host.loop().Quit(m_nExitCode);
     return;
   }
   // Gone by other means than the group's end (the desktop took it): the

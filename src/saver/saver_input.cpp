@@ -24,12 +24,15 @@ bool CSaverWnd::CheckPassword() {
   m_ptLastMouse = kNoPosition;
   if (PassWord.empty() || m_bSaverMode == 0) return true;
   ShowMouseCursor();
+  // The prompt needs the keyboard the lock holds.
+  ReleaseLock();
   CPasswordDlg dlg(host());
   m_bAsking = true;
   const int result = dlg.DoModal();
   m_bAsking = false;
   KillImeWindow();
   HideMouseCursor();
+  HoldLock();
   return result == platform::kIdOk && VerifyPassword(dlg.m_strPassword, PassWord);
 }
 
@@ -67,7 +70,9 @@ void CSaverWnd::EndByRightButton(platform::Window& w, platform::Point pt) {
       w.Post(kMsgClose);
     }
   } else if (CheckPassword()) {
+    ReleaseLock();  // the menu needs the pointer and the keyboard
     ShowContextMenu(pt);
+    HoldLock();
   }
 }
 
@@ -112,6 +117,14 @@ void CSaverWnd::OnSysCommand(platform::Window& w, int command) {
 }
 
 void CSaverWnd::OnTimer(platform::Window& w, int id) {
+  if (id == kTimerLock) {
+    OnLockTimer(w);
+    return;
+  }
+  if (id == kTimerRetake) {
+    RetakeFront(w);
+    return;
+  }
   if (id == kTimerBlackOut) {
     BlackOut();
   } else if (id == kTimerTwoMinutes) {
@@ -124,6 +137,7 @@ void CSaverWnd::OnTimer(platform::Window& w, int id) {
 void CSaverWnd::OnShow(platform::Window& w, bool shown) {
   CAquaWnd::OnShow(w, shown);
   KillImeWindow();
+  if (shown) HoldLock();
   const bool quiet_wallpaper = m_bSaverMode == 0 && BackgroundSoundOff != 0;
   if (!quiet_wallpaper && BGM != 0) {
     SetMusic(true);
@@ -133,6 +147,11 @@ void CSaverWnd::OnShow(platform::Window& w, bool shown) {
 
 void CSaverWnd::OnActivate(platform::Window& w, platform::Activation how, bool minimized) {
   CAquaWnd::OnActivate(w, how, minimized);
+  // Another program's window took the keyboard: in saver mode the tank
+  // comes back over it (it would stay hidden, keys going blind into it).
+  if (how == platform::Activation::Inactive && !minimized && m_bSaverMode == 1 && m_bMinimized == 0) {
+    w.SetTimer(kTimerRetake, kRetakeMs);
+  }
   if (m_bMinimized == 0 || how == platform::Activation::Inactive) return;
   // Back from the taskbar: out of saver mode until a command or the
   // desktop's screen-saver request asks for it.
@@ -170,10 +189,11 @@ void CSaverWnd::OnDestroy(platform::Window& w) {
   // The saver's window is the program's: its end is the program's end (the
   // group's last window's, with several).
   ReleaseInstance();
+  m_bLocked = false;  // the lock goes with the window
   if (m_pGroup) {
     std::exchange(m_pGroup, nullptr)->Leave(*this);
   } else {
-    host().loop().Quit(0);
+    host().loop().Quit(m_nExitCode);
   }
   CAquaWnd::OnDestroy(w);
 }

@@ -59,11 +59,13 @@ void CSaverWnd::EnterSaverMode() {
   }
   m_bSaverMode = 1;
   HideMouseCursor();
+  HoldLock();
 }
 
 void CSaverWnd::EnterWallpaperMode() {
   platform::Window* w = window();
   if (w == nullptr) return;
+  ReleaseLock();  // the other windows are the user's again
   w->SetZOrder(platform::ZOrder::Bottom);
   if (m_bSaverMode == 1) {
     if (BackgroundPowerSave != 0) {
@@ -96,6 +98,7 @@ void CSaverWnd::RestoreMode() {
 void CSaverWnd::Minimize() {
   platform::Window* w = window();
   if (w == nullptr) return;
+  ReleaseLock();
   w->Minimize();
   w->KillTimer(kTimerBlackOut);
   w->KillTimer(kTimerDataChange);
@@ -179,6 +182,8 @@ void CSaverWnd::ReleaseInstance() {
 }
 
 void CSaverWnd::ComeForward() {
+  // The password question stays over the tank until it is answered.
+  if (Busy()) return;
   platform::Window* w = window();
   if (w != nullptr && !w->IsMinimized()) w->BringToFront();
 }

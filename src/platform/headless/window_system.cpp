@@ -181,6 +181,22 @@ void HeadlessWindow::ShowCursor(bool show) {
   cursor_count_ += show ? 1 : -1;
 }
 
+bool HeadlessWindow::GrabInput(bool grab) {
+  if (!alive()) return !grab;
+  if (!grab) {
+    Log("grab 0");
+    if (sys_.input_grab_ == id_) sys_.input_grab_ = 0;
+    return true;
+  }
+  if (sys_.input_held_elsewhere_) {
+    Log("grab busy");
+    return false;
+  }
+  Log("grab 1");
+  sys_.input_grab_ = id_;
+  return true;
+}
+
 void HeadlessWindow::DefaultSysCommand(int command) {
   if (!alive()) return;
   Log("syscommand-default " + Hex(command));
@@ -193,6 +209,7 @@ void HeadlessWindow::Destroy() {
   state_ = State::Destroying;
   sys_.clock().KillTimers(*this);
   if (sys_.active_ == id_) sys_.active_ = 0;  // no activation events while going
+  if (sys_.input_grab_ == id_) sys_.input_grab_ = 0;  // a grab ends with its window
   events_->OnDestroy(*this);
   sys_.DestroyChildrenOf(id_);
   sys_.clock().KillTimers(*this);

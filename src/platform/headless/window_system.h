@@ -46,6 +46,8 @@ class HeadlessWindow final : public platform::Window, private TimerTarget {
   void SetZOrder(platform::ZOrder z) override;
   void BringToFront() override;
   void ShowCursor(bool show) override;
+  // Held unless the desktop says another program holds the input.
+  bool GrabInput(bool grab) override;
   void Destroy() override;
   platform::NativeId native_id() const override { return id_; }
   void DefaultSysCommand(int command) override;
@@ -80,7 +82,8 @@ class HeadlessWindow final : public platform::Window, private TimerTarget {
   // The calls the system made (not canvas or invalidation): "create",
   // "timer 1 50", "kill 2", "post 1024", "title x", "show 1", "minimize",
   // "restore", "zorder bottom|topmost|notopmost|normal", "front",
-  // "cursor 1|0", "syscommand-default 0xf020", "destroy".
+  // "cursor 1|0", "grab 1|0" (a grab that failed: "grab busy"),
+  // "syscommand-default 0xf020", "destroy".
   const std::vector<std::string>& log() const { return log_; }
   void ClearLog() { log_.clear(); }
 
@@ -184,6 +187,10 @@ class HeadlessWindowSystem final : public platform::WindowSystem {
   // one of ours).
   void SetProgramHasNoActiveWindow(std::optional<bool> value) { no_active_override_ = value; }
   void SetCreateFails(bool fails) { create_fails_ = fails; }
+  // Another program holds the keyboard and the pointer: grabs fail.
+  void SetInputHeldElsewhere(bool held) { input_held_elsewhere_ = held; }
+  // The window holding the input (0: none).
+  platform::NativeId input_grab() const { return input_grab_; }
   platform::NativeId active() const { return active_; }
 
   // ---- finding windows
@@ -252,6 +259,8 @@ class HeadlessWindowSystem final : public platform::WindowSystem {
   platform::Point cursor_{};
   std::vector<platform::Rect> monitors_;
   bool create_fails_ = false;
+  bool input_held_elsewhere_ = false;
+  platform::NativeId input_grab_ = 0;
 };
 
 }  // namespace rw::headless

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QTimerEvent>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 #include "platform/qt/keys.h"
 
@@ -64,6 +65,15 @@ QRect ScreenGeometry() {
   return s != nullptr ? s->geometry() : QRect();
 }
 
+// A rectangle that is exactly one monitor.
+bool IsMonitor(const Rect& r) {
+  for (QScreen* s : QGuiApplication::screens()) {
+    const QRect g = s != nullptr ? s->geometry() : QRect();
+    if (!g.isEmpty() && r.x == g.x() && r.y == g.y() && r.w == g.width() && r.h == g.height()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- QtWindow -----------------------------------------------------------------
@@ -81,10 +91,7 @@ QtWindow::QtWindow(QtWindowSystem& sys, const platform::WindowSpec& ws, platform
       topmost_ = true;
     }
     setWindowFlags(flags);
-    const QRect screen = ScreenGeometry();
-    fullscreen_ = !child_ && ws.popup && ws.parent.none() && !screen.isEmpty() &&
-                  ws.rect.x == 0 && ws.rect.y == 0 && ws.rect.w == screen.width() &&
-                  ws.rect.h == screen.height();
+    fullscreen_ = !child_ && ws.popup && ws.parent.none() && IsMonitor(ws.rect);
     setFocusPolicy(Qt::StrongFocus);
   }
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -191,10 +198,14 @@ void QtWindow::SetTitle(const std::string& title) {
 void QtWindow::ShowOnDesktop() {
   if (minimized_) return;
   if (fullscreen_) {
-    // Without a window manager nothing else places a full-screen window.
-    const QRect screen = ScreenGeometry();
-    if (!screen.isEmpty()) setGeometry(screen);
-    showFullScreen();
+    // Without a window manager nothing else places a full-screen window;
+    // the monitor it covers is the one its rectangle names.
+    setGeometry(spec_.rect.x, spec_.rect.y, spec_.rect.w, spec_.rect.h);
+    if (stepped_back_) {
+      show();
+    } else {
+      showFullScreen();
+    }
   } else {
     show();
   }
@@ -301,6 +312,7 @@ void QtWindow::SetZOrder(platform::ZOrder z) {
     case platform::ZOrder::Topmost:
       topmost_ = true;
       ApplyFlags((flags | Qt::WindowStaysOnTopHint) & ~Qt::WindowStaysOnBottomHint);
+      ComeBackUp();
       raise();
       break;
     case platform::ZOrder::NotTopmost:
@@ -314,7 +326,7 @@ void QtWindow::SetZOrder(platform::ZOrder z) {
     case platform::ZOrder::Bottom:
       topmost_ = false;
       ApplyFlags((flags & ~Qt::WindowStaysOnTopHint) | Qt::WindowStaysOnBottomHint);
-      lower();
+      StepBack();
       break;
     case platform::ZOrder::Normal:
       raise();
@@ -322,10 +334,61 @@ void QtWindow::SetZOrder(platform::ZOrder z) {
   }
 }
 
+void QtWindow::StepBack() {
+  // A full-screen window is stacked over everything by the window manager,
+  // whatever else it asks for, and the active one stays over the others:
+  // at the bottom it is neither, and the keyboard goes to whoever is on top.
+  if (fullscreen_ && !stepped_back_) {
+    stepped_back_ = true;
+    if (isFullScreen()) {
+      setWindowState(windowState() & ~Qt::WindowFullScreen);
+      setGeometry(spec_.rect.x, spec_.rect.y, spec_.rect.w, spec_.rect.h);
+    }
+  }
+  lower();
+  X11Desktop* x11 = sys_.x11();
+  if (x11 != nullptr && isActiveWindow()) {
+    std::vector<NativeId> ours;
+    for (QtWindow* w : sys_.Windows()) {
+      if (!w->is_child()) ours.push_back(w->native_id());
+    }
+    x11->GiveAwayFocus(ours);
+  }
+}
+
+void QtWindow::ComeBackUp() {
+  if (!stepped_back_) return;
+  stepped_back_ = false;
+  if (fullscreen_ && visible_ && !IsMinimized()) showFullScreen();
+}
+
 void QtWindow::BringToFront() {
   if (!alive() || child_) return;
+  // Brought forward, a window sent to the bottom leaves the bottom layer
+  // (it stays out of the full-screen state until it is made topmost).
+  if ((windowFlags() & Qt::WindowStaysOnBottomHint) != 0) ApplyFlags(windowFlags() & ~Qt::WindowStaysOnBottomHint);
   raise();
-  if (visible_ && !IsMinimized()) activateWindow();
+  if (!visible_ || IsMinimized()) return;
+  // Under a window manager, asked as a pager asks: granted even where
+  // programs are kept from taking the focus.
+  if (sys_.HasWindowManager()) {
+    sys_.x11()->Activate(native_id());
+  } else {
+    activateWindow();
+  }
+}
+
+bool QtWindow::GrabInput(bool grab) {
+  if (!alive() || child_) return !grab;
+  X11Desktop* x11 = sys_.x11();
+  if (x11 == nullptr) return true;  // nothing outside the program to keep out
+  if (!grab) {
+    if (grabbing_) x11->UngrabInput();
+    grabbing_ = false;
+    return true;
+  }
+  grabbing_ = x11->GrabInput(native_id());
+  return grabbing_;
 }
 
 void QtWindow::ShowCursor(bool show) {
@@ -343,6 +406,7 @@ void QtWindow::ShowCursor(bool show) {
 
 void QtWindow::Destroy() {
   if (state_ != State::Alive) return;
+  if (grabbing_) GrabInput(false);  // a lock ends with its window
   state_ = State::Destroying;  // no events from here on, activation included
   KillAllTimers();
   events_->OnDestroy(*this);
@@ -515,6 +579,12 @@ void QtWindow::keyPressEvent(QKeyEvent* e) {
 }
 
 void QtWindow::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::WindowStateChange &&
+      (static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMinimized) != 0 && !isMinimized()) {
+    // Back from the window manager's icon: what the desktop shows is what
+    // the window held before, not what the tank is now.
+    RequestPaint();
+  }
   if (e->type() == QEvent::ActivationChange || e->type() == QEvent::WindowStateChange) ReportActivation();
   QWidget::changeEvent(e);
 }
@@ -612,12 +682,19 @@ bool QtWindowSystem::NativeWindowSize(NativeId id, platform::Size& out) const {
   return x11_ != nullptr && x11_->WindowSize(id, out);
 }
 
-void QtWindowSystem::CaptureScreen(gfx::Surface& dst) {
+void QtWindowSystem::CaptureScreen(gfx::Surface& dst) { CaptureDesktop(dst, 0, {0, 0}); }
+
+void QtWindowSystem::CaptureDesktop(gfx::Surface& dst, NativeId host, platform::Point origin) {
   if (!dst.valid()) return;
+  if (host != 0 && x11_ != nullptr && x11_->DesktopPictureFor(host, dst)) return;
   gfx::Fill(dst, dst.bounds(), 0);
   QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
-  const QImage image = screen->grabWindow(0, 0, 0, dst.width(), dst.height()).toImage().convertToFormat(QImage::Format_RGB32);
+  // Window 0 is the whole desktop; the offset is the monitor's place on it.
+  const QRect g = screen->geometry();
+  const QImage image = screen->grabWindow(0, origin.x - g.x(), origin.y - g.y(), dst.width(), dst.height())
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
   const int w = std::min(image.width(), dst.width()), h = std::min(image.height(), dst.height());
   for (int y = 0; y < h; ++y) {
     const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(y));

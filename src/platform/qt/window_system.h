@@ -59,6 +59,7 @@ class QtWindow final : public QWidget, public platform::Window {
   void SetZOrder(platform::ZOrder z) override;
   void BringToFront() override;
   void ShowCursor(bool show) override;
+  bool GrabInput(bool grab) override;
   void Destroy() override;
   platform::NativeId native_id() const override;
 
@@ -108,6 +109,10 @@ class QtWindow final : public QWidget, public platform::Window {
   void AttachPresenter();
   // Sends what was invalidated (direct presenting only).
   void Present();
+  // Wallpaper mode and back: out of the full-screen state (and the
+  // keyboard) and into it again.
+  void StepBack();
+  void ComeBackUp();
 
   QtWindowSystem& sys_;
   platform::WindowSpec spec_;
@@ -123,6 +128,8 @@ class QtWindow final : public QWidget, public platform::Window {
   bool visible_ = false;
   bool minimized_ = false;  // minimised by hiding (no window manager to ask)
   bool topmost_ = false;
+  bool stepped_back_ = false;  // sent to the bottom: not full screen there
+  bool grabbing_ = false;      // holds the keyboard and the pointer
   int cursor_count_ = 0;
   int paints_ = 0;
   // Invalidated and not painted yet; a paint of anything else asks OnPaint.
@@ -159,6 +166,9 @@ class QtWindowSystem final : public platform::WindowSystem {
   platform::Size ScreenSize() const override;
   bool NativeWindowSize(platform::NativeId id, platform::Size& out) const override;
   void CaptureScreen(gfx::Surface& dst) override;
+  // A saver daemon's picture of the desktop inside its window; else the
+  // screen from origin.
+  void CaptureDesktop(gfx::Surface& dst, platform::NativeId host, platform::Point origin) override;
   bool ProgramHasNoActiveWindow() const override;
   // From the pointer's moves over our windows; asked of the server only
   // while it is elsewhere.

@@ -5,7 +5,9 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "gfx/gfx.h"
 #include "platform/geometry.h"
 
 namespace rw::qt {
@@ -41,6 +43,27 @@ class X11Desktop {
   // Called from Qt's event processing each time the server's screen saver
   // turns on. The same rule: post, do not call.
   void SetScreenSaverHandler(std::function<void()> handler);
+
+  // ---- our top-level windows and the window manager
+  // Raises the window and gives it the keyboard: asked of the manager as a
+  // pager asks (granted where programs are kept from taking the focus), or
+  // done directly without one.
+  void Activate(platform::NativeId id);
+  // The keyboard goes to the top-most managed window that is none of ours
+  // (not a panel, not the desktop), or to nobody when there is none.
+  void GiveAwayFocus(const std::vector<platform::NativeId>& ours);
+  // A locked saver's hold on the keyboard and the pointer: their events
+  // come to id, or to our window they are meant for. false when either is
+  // held by someone else (nothing is then held).
+  bool GrabInput(platform::NativeId id);
+  void UngrabInput();
+
+  // ---- pictures
+  // The desktop as it looked under the foreign window host before a saver
+  // daemon blanked the screen: the screenshot the daemon keeps on that
+  // window, else the desktop's wallpaper, copied from the window's place on
+  // the screen. false when neither is there.
+  bool DesktopPictureFor(platform::NativeId host, gfx::Surface& dst) const;
 
  private:
   struct Impl;
