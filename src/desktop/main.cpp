@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
   app.SetSettingsLocation(host.file_store().path());
   app.SetEmbedWindowVariable(embed_window);
   if (const char* display = std::getenv("DISPLAY")) app.SetDisplayName(display);
-  if (host.windows().x11() != nullptr) app.SetRootWindow(host.windows().x11()->Root());
+  if (host.windows().x11() != nullptr) app.SetRootWindow(host.windows().x11()->VirtualRoot());
   // Before start-up, so a modal dialog it runs ends on a signal too.
   const std::unique_ptr<QSocketNotifier> watch = end_signals.Watch(host.loop());
   if (!app.InitInstance(args)) {

@@ -218,6 +218,13 @@ Box Inner(const Box& b, int margin) { return {b.x + margin, b.y + margin, b.w - 
 
 void Xdotool(const std::vector<std::string>& args) { RunTool("/usr/bin/xdotool", args); }
 
+// With REEFWICK_HOSTS_SHOTS=DIR the screen is saved there as NAME.png (to
+// look at what the test saw).
+void Shot(const std::string& name) {
+  const char* dir = std::getenv("REEFWICK_HOSTS_SHOTS");
+  if (dir != nullptr && dir[0] != '\0') RunTool("/usr/bin/import", {"-window", "root", std::string(dir) + "/" + name + ".png"});
+}
+
 std::string StatusText(const std::optional<int>& code) { return code ? std::to_string(*code) : std::string("still running"); }
 
 void EndSaver(pid_t p) {
@@ -412,6 +419,249 @@ int Bare() {
   return 0;
 }
 
+// ---- a saver daemon's windows ----------------------------------------------
+
+std::string Hex(unsigned long v) {
+  std::ostringstream o;
+  o << "0x" << std::hex << v;
+  return o.str();
+}
+
+// A window as a saver daemon makes it: unmanaged, black, with the desktop
+// picture it took before blanking in _SCREENSAVER_SCREENSHOT.
+::Window MakeSaverWindow(Display* d, ::Window parent, const Box& b, Pixmap shot, bool override_redirect) {
+  XSetWindowAttributes attrs{};
+  attrs.override_redirect = override_redirect ? True : False;
+  attrs.background_pixel = 0;
+  const int s = DefaultScreen(d);
+  const ::Window w = XCreateWindow(d, parent, b.x, b.y, static_cast<unsigned>(b.w), static_cast<unsigned>(b.h), 0,
+                                   DefaultDepth(d, s), InputOutput, DefaultVisual(d, s),
+                                   CWOverrideRedirect | CWBackPixel, &attrs);
+  if (shot != 0) {
+    const Atom prop = XInternAtom(d, "_SCREENSAVER_SCREENSHOT", False);
+    const unsigned long id = shot;
+    XChangeProperty(d, w, prop, XA_PIXMAP, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&id), 1);
+  }
+  XMapWindow(d, w);
+  XSync(d, False);
+  return w;
+}
+
+pid_t StartHack(::Window w) {
+  setenv("XSCREENSAVER_WINDOW", Hex(w).c_str(), 1);
+  const pid_t p = Spawn(g_reefwick, {"-root"}, g_home + "/hack-" + Hex(w) + ".log");
+  unsetenv("XSCREENSAVER_WINDOW");
+  return p;
+}
+
+// The tank's window inside host, once it fills it exactly.
+::Window TankIn(Display* d, ::Window host, int w, int h) {
+  for (::Window c : Children(d, host)) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(d, c, &a) != 0 && a.width == w && a.height == h) return c;
+  }
+  return 0;
+}
+
+// A copy of the bundled tank whose background is the desktop's picture.
+std::string DesktopBackedTank() {
+  namespace fs = std::filesystem;
+  const fs::path tanks = fs::absolute(g_reefwick).parent_path().parent_path() / "share" / "reefwick" / "tanks";
+  const fs::path dir = fs::path(g_home) / "tank";
+  fs::create_directories(dir);
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(tanks, ec)) {
+    if (e.path().filename() != "tetra.rwd") fs::create_symlink(e.path(), dir / e.path().filename(), ec);
+  }
+  std::ifstream in(tanks / "tetra.rwd", std::ios::binary);
+  std::ofstream out(dir / "tetra.rwd", std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("BITMAPFILE=", 0) != 0) out << line << "\n";
+  }
+  return (dir / "tetra.rwd").string();
+}
+
+int SaverDaemon() {
+  // Two monitors of different sizes side by side.
+  XServer server = StartDummyXorg(g_home, 2304, 1024);
+  if (server.display.empty()) {
+    std::printf("FAIL no X server with the dummy driver\n");
+    return 1;
+  }
+  setenv("DISPLAY", server.display.c_str(), 1);
+  RunTool("/usr/bin/xrandr", {"--fb", "2304x1024", "--output", "DUMMY0", "--mode", "1280x1024"});
+  RunTool("/usr/bin/xrandr", {"--setmonitor", "RIGHT", "1024/270x768/200+1280+0", "none"});
+  Display* d = XOpenDisplay(nullptr);
+  if (d == nullptr) return 1;
+  const ::Window root = DefaultRootWindow(d);
+  const int s = DefaultScreen(d);
+
+  // The desktop as the daemon saw it: stripes of two colours.
+  const unsigned long kStripeA = 0xff00ff, kStripeB = 0xffff00;
+  const Pixmap shot = XCreatePixmap(d, root, 2304, 1024, static_cast<unsigned>(DefaultDepth(d, s)));
+  GC gc = XCreateGC(d, shot, 0, nullptr);
+  for (int x = 0; x < 2304; x += 64) {
+    XSetForeground(d, gc, (x / 64) % 2 == 0 ? kStripeA : kStripeB);
+    XFillRectangle(d, shot, gc, x, 0, 64, 1024);
+  }
+  XFreeGC(d, gc);
+  XSync(d, False);
+
+  WriteSettings({"DataFile=" + DesktopBackedTank(), "WallPaperType=0"});
+  const Box left{0, 0, 1280, 1024}, right{1280, 0, 1024, 768};
+  const ::Window host_left = MakeSaverWindow(d, root, left, shot, true);
+  const ::Window host_right = MakeSaverWindow(d, root, right, shot, true);
+  const pid_t p_left = StartHack(host_left), p_right = StartHack(host_right);
+  ::Window tank_left = 0, tank_right = 0;
+  Check(Until([&] { return (tank_left = TankIn(d, host_left, left.w, left.h)) != 0; }, 30000),
+        "xscreensaver: the first monitor's tank fills its 1280x1024 window");
+  Check(Until([&] { return (tank_right = TankIn(d, host_right, right.w, right.h)) != 0; }, 30000),
+        "xscreensaver: the second monitor's tank fills its 1024x768 window");
+  Sleep(1500);
+  Shot("xscreensaver-monitors");
+  if (std::getenv("REEFWICK_HOSTS_PAUSE") != nullptr) {
+    std::printf("paused on %s, home %s\n", server.display.c_str(), g_home.c_str());
+    Sleep(25000);
+  }
+  const auto desktop_share = [&](::Window w) {
+    const std::vector<unsigned long> px = Grab(d, w, {0, 120, 600, 200});
+    std::size_t n = 0;
+    for (unsigned long v : px) n += v == kStripeA || v == kStripeB ? 1 : 0;
+    return px.empty() ? 0.0 : static_cast<double>(n) / static_cast<double>(px.size());
+  };
+  if (tank_left != 0 && tank_right != 0) {
+    Check(desktop_share(tank_left) > 0.3 && desktop_share(tank_right) > 0.3,
+          "xscreensaver: the tanks swim over the desktop picture the daemon kept (" +
+              std::to_string(desktop_share(tank_left)) + ", " + std::to_string(desktop_share(tank_right)) + ")");
+    const Box common{0, 0, 1024, 768};
+    const std::vector<unsigned long> l0 = Grab(d, tank_left, common), r0 = Grab(d, tank_right, common);
+    Sleep(1000);
+    const std::vector<unsigned long> l1 = Grab(d, tank_left, common), r1 = Grab(d, tank_right, common);
+    Check(Differing(l0, l1) > 0.001 && Differing(r0, r1) > 0.001, "xscreensaver: fish move on both monitors");
+  }
+
+  // Two hosts of one size started together: two different tanks.
+  const Box a{0, 0, 400, 300}, b{1280, 0, 400, 300};
+  const ::Window host_a = MakeSaverWindow(d, root, a, 0, true), host_b = MakeSaverWindow(d, root, b, 0, true);
+  const pid_t p_a = StartHack(host_a), p_b = StartHack(host_b);
+  ::Window tank_a = 0, tank_b = 0;
+  Check(Until([&] { return (tank_a = TankIn(d, host_a, 400, 300)) != 0 && (tank_b = TankIn(d, host_b, 400, 300)) != 0; },
+              30000),
+        "xscreensaver: two tanks of one size fill their windows");
+  Sleep(1500);
+  if (tank_a != 0 && tank_b != 0) {
+    Check(Differing(Grab(d, tank_a, {0, 0, 400, 300}), Grab(d, tank_b, {0, 0, 400, 300})) > 0.005,
+          "xscreensaver: tanks started together swim differently");
+  }
+
+  // The settings dialog's 16:9 preview, while the dialog is not focused:
+  // filled, and swimming.
+  const ::Window dialog = MakeAppWindow(d, {100, 100, 700, 500}, 0x808080, "settings");
+  const ::Window preview = MakeSaverWindow(d, dialog, {20, 20, 640, 360}, 0, false);
+  const ::Window elsewhere = MakeAppWindow(d, {900, 700, 100, 100}, 0x404040, "elsewhere");
+  XSetInputFocus(d, elsewhere, RevertToParent, CurrentTime);
+  XSync(d, False);
+  setenv("XSCREENSAVER_WINDOW", Hex(preview).c_str(), 1);
+  const pid_t p_preview = Spawn(g_reefwick, {}, g_home + "/preview.log");
+  unsetenv("XSCREENSAVER_WINDOW");
+  ::Window tank_preview = 0;
+  Check(Until([&] { return (tank_preview = TankIn(d, preview, 640, 360)) != 0; }, 30000),
+        "xscreensaver: the 16:9 settings preview is filled to the edges");
+  Sleep(1000);
+  Shot("xscreensaver-preview");
+  if (tank_preview != 0) {
+    const std::vector<unsigned long> f0 = Grab(d, tank_preview, {0, 0, 640, 360});
+    Sleep(1000);
+    Check(Differing(f0, Grab(d, tank_preview, {0, 0, 640, 360})) > 0.001,
+          "xscreensaver: the preview swims while the settings window is not focused");
+  }
+
+  for (pid_t p : {p_left, p_right, p_a, p_b, p_preview}) {
+    kill(p, SIGTERM);
+    const std::optional<int> code = Wait(p, 5000);
+    Check(code == 0, "xscreensaver: a hack ends on SIGTERM (" + StatusText(code) + ")");
+    if (!code) Reap(p);
+  }
+  XCloseDisplay(d);
+  StopServer(server);
+  return 0;
+}
+
+// ---- "-root": the desktop's animated background ------------------------------
+
+int RootBackground() {
+  XServer server = StartXvfb(g_home, 1024, 768);
+  if (server.display.empty()) return 1;
+  setenv("DISPLAY", server.display.c_str(), 1);
+  Display* d = XOpenDisplay(nullptr);
+  if (d == nullptr) return 1;
+  const pid_t wm_pid = Spawn("/usr/bin/openbox", {}, g_home + "/wm.log");
+  Check(Until([&] { return HasWindowManager(d); }, 15000), "root: openbox manages the screen");
+  const Box editor_box{120, 140, 300, 200};
+  const unsigned long kEditor = 0x00ff00;
+  MakeAppWindow(d, editor_box, kEditor, "editor");
+  Sleep(500);
+  // Whether the window manager took in a window of ours.
+  const auto framed = [&] {
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool ours = false;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_CLIENT_LIST", False), 0, 64, False,
+                           XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
+        data != nullptr) {
+      const auto* ids = reinterpret_cast<const unsigned long*>(data);
+      for (unsigned long i = 0; i < n; ++i) {
+        XClassHint hint{};
+        if (XGetClassHint(d, static_cast<::Window>(ids[i]), &hint) != 0) {
+          ours = ours || (hint.res_name != nullptr && std::string(hint.res_name) == "reefwick");
+          if (hint.res_name != nullptr) XFree(hint.res_name);
+          if (hint.res_class != nullptr) XFree(hint.res_class);
+        }
+      }
+    }
+    if (data != nullptr) XFree(data);
+    return ours;
+  };
+
+  WriteSettings({});
+  const pid_t p = Spawn(g_reefwick, {"-root"}, g_home + "/root.log");
+  const Box free_box{600, 300, 300, 300};
+  Check(Until([&] { return Colours(Grab(d, DefaultRootWindow(d), free_box)) > 30; }, 30000),
+        "root: the tank swims on the desktop");
+  Sleep(1000);
+  Check(ShareOf(d, Inner(editor_box, 30), kEditor) > 0.95, "root: program windows stay over it");
+  Check(!framed(), "root: no window of its own for the window manager to frame");
+  const std::vector<unsigned long> f0 = Grab(d, DefaultRootWindow(d), free_box);
+  Sleep(1000);
+  Check(Differing(f0, Grab(d, DefaultRootWindow(d), free_box)) > 0.001, "root: and it is animated");
+  kill(p, SIGTERM);
+  const std::optional<int> code = Wait(p, 5000);
+  Check(code == 0, "root: ends on SIGTERM (" + StatusText(code) + ")");
+  if (!code) Reap(p);
+
+  // A desktop that names a virtual root gets the tank inside it.
+  const ::Window vroot = MakeSaverWindow(d, DefaultRootWindow(d), {0, 0, 1024, 768}, 0, true);
+  const unsigned long id = vroot;
+  XChangeProperty(d, vroot, XInternAtom(d, "__SWM_VROOT", False), XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&id), 1);
+  XSync(d, False);
+  const pid_t q = Spawn(g_reefwick, {"-root"}, g_home + "/vroot.log");
+  Check(Until([&] { return !Children(d, vroot).empty(); }, 30000), "root: a virtual root holds the tank");
+  kill(q, SIGINT);
+  const std::optional<int> qcode = Wait(q, 5000);
+  Check(qcode == 0, "root: ends on SIGINT (" + StatusText(qcode) + ")");
+  if (!qcode) Reap(q);
+
+  XCloseDisplay(d);
+  kill(wm_pid, SIGTERM);
+  if (!Wait(wm_pid, 3000)) Reap(wm_pid);
+  StopServer(server);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -430,6 +680,10 @@ int main(int argc, char** argv) {
     rc = UnderWindowManager(argv[3]);
   } else if (scenario == "bare") {
     rc = Bare();
+  } else if (scenario == "xscreensaver") {
+    rc = SaverDaemon();
+  } else if (scenario == "root") {
+    rc = RootBackground();
   }
   std::error_code ec;
   std::filesystem::remove_all(g_home, ec);

@@ -211,6 +211,14 @@ void QtWindow::ShowOnDesktop() {
   }
 }
 
+void QtWindow::MakeDesktopBackground() {
+  background_ = true;
+  setWindowFlags(windowFlags() | Qt::X11BypassWindowManagerHint | Qt::WindowTransparentForInput |
+                 Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnBottomHint);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setFocusPolicy(Qt::NoFocus);
+}
+
 void QtWindow::AttachPresenter() {
   if (x11_ || !direct_wanted_ || !alive() || !canvas_.valid() || sys_.presenter() == nullptr) return;
   x11_ = sys_.presenter()->Attach(native_id(), canvas_);
@@ -229,6 +237,7 @@ QPaintEngine* QtWindow::paintEngine() const { return direct_wanted_ ? nullptr : 
 
 void QtWindow::ShowAtCreation() {
   ShowOnDesktop();
+  if (background_) lower();
   AttachPresenter();
   if (!child_) {
     raise();
@@ -638,8 +647,19 @@ platform::Window* QtWindowSystem::CreateWindow(const platform::WindowSpec& ws, p
   }
   if (ws.child && parent == nullptr && foreign == 0) return nullptr;
 
+  // A tank on the desktop itself ("-root") is its animated background:
+  // under every window and deaf to input, so the desktop's own clicks and
+  // menus still work. On the real root it is a window of its own that no
+  // window manager takes in (a plain child of the root would be managed
+  // like any program's window, framed and on top).
+  bool background = false;
+  if (foreign != 0 && ws.child && (foreign == x11_->Root() || foreign == x11_->VirtualRoot())) {
+    background = true;
+    if (foreign == x11_->Root()) foreign = 0;
+  }
   auto* w = new QtWindow(*this, ws, events, parent);
   alive_.push_back(w);
+  if (background) w->MakeDesktopBackground();
   if (foreign != 0) w->Embed(QWindow::fromWinId(static_cast<WId>(foreign)), foreign);
   if (ws.visible) w->ShowAtCreation();
   return w;

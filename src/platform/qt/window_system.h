@@ -80,6 +80,8 @@ class QtWindow final : public QWidget, public platform::Window {
   // ---- for the window system
   void Embed(QWindow* foreign_window, platform::NativeId foreign_id);
   void ShowAtCreation();
+  // Drawn under every other window and deaf to input (a tank on the root).
+  void MakeDesktopBackground();
   // The desktop wants the window repainted: the next paint asks OnPaint.
   void RequestPaint();
   // The native window has gone with its foreign parent.
@@ -128,7 +130,8 @@ class QtWindow final : public QWidget, public platform::Window {
   bool visible_ = false;
   bool minimized_ = false;  // minimised by hiding (no window manager to ask)
   bool topmost_ = false;
-  bool stepped_back_ = false;  // sent to the bottom: not full screen there
+  bool stepped_back_ = false;
+  bool background_ = false;   // the desktop's background  // sent to the bottom: not full screen there
   bool grabbing_ = false;      // holds the keyboard and the pointer
   int cursor_count_ = 0;
   int paints_ = 0;

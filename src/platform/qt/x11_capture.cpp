@@ -38,8 +38,9 @@ bool CopyPixmap(Display* d, ::Drawable p, int ox, int oy, gfx::Surface& dst) {
   if (XGetGeometry(d, p, &root, &px, &py, &pw, &ph, &border, &depth) == 0 || depth < 15) return false;
   const int w = dst.width(), h = dst.height();
   int sx = ox, sy = oy;
-  if (sx < 0 || sy < 0 || static_cast<long>(sx) + w > static_cast<long>(pw) ||
-      static_cast<long>(sy) + h > static_cast<long>(ph)) {
+  // dst is one pixel larger each way than the window it is for.
+  if (sx < 0 || sy < 0 || static_cast<long>(sx) + w - 1 > static_cast<long>(pw) ||
+      static_cast<long>(sy) + h - 1 > static_cast<long>(ph)) {
     sx = 0;
     sy = 0;
   }
@@ -48,6 +49,14 @@ bool CopyPixmap(Display* d, ::Drawable p, int ox, int oy, gfx::Surface& dst) {
   XImage* img = XGetImage(d, p, sx, sy, static_cast<unsigned>(cw), static_cast<unsigned>(ch), AllPlanes, ZPixmap);
   if (img == nullptr) return false;
   gfx::Fill(dst, dst.bounds(), 0);
+  // An image of a pixmap has no visual, so no colour masks: a pixmap of
+  // the screen's depth holds the screen's pixels.
+  if (img->red_mask == 0 && img->green_mask == 0 && img->blue_mask == 0) {
+    const Visual* v = DefaultVisual(d, DefaultScreen(d));
+    img->red_mask = v->red_mask;
+    img->green_mask = v->green_mask;
+    img->blue_mask = v->blue_mask;
+  }
   const bool plain = img->bits_per_pixel == 32 && img->red_mask == 0xff0000 && img->green_mask == 0xff00 &&
                      img->blue_mask == 0xff && img->byte_order == LSBFirst;
   for (int y = 0; y < ch; ++y) {

@@ -21,6 +21,9 @@ class X11Desktop {
   X11Desktop& operator=(const X11Desktop&) = delete;
 
   platform::NativeId Root() const;
+  // Where a desktop background is drawn: the window a desktop program names
+  // as its virtual root (__SWM_VROOT on a child of the root), else the root.
+  platform::NativeId VirtualRoot() const;
   // Asked with X errors trapped: a window that does not exist (or goes
   // while we ask) is an answer, never a crash.
   bool WindowExists(platform::NativeId id) const;

@@ -47,6 +47,24 @@ constexpr long kSourcePager = 2;
 
 }  // namespace
 
+platform::NativeId X11Desktop::VirtualRoot() const {
+  Display* d = impl_->display;
+  ErrorTrap trap(d);
+  const Atom vroot = XInternAtom(d, "__SWM_VROOT", False);
+  ::Window root_return = 0, parent = 0;
+  ::Window* children = nullptr;
+  unsigned int n = 0;
+  ::Window found = 0;
+  if (XQueryTree(d, impl_->root, &root_return, &parent, &children, &n) != 0) {
+    for (unsigned int i = 0; i < n && found == 0; ++i) {
+      const ::Window named = WindowProperty(d, children[i], vroot);
+      if (named != 0) found = named;
+    }
+    if (children != nullptr) XFree(children);
+  }
+  return found != 0 ? found : impl_->root;
+}
+
 void X11Desktop::Activate(platform::NativeId id) {
   if (id == 0 || id > 0xffffffffu) return;
   Display* d = impl_->display;
