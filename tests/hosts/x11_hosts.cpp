@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "../common/x11_support.h"
+#include "../support/x11_support.h"
 
 #include <X11/Xatom.h>
 
