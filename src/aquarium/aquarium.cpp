@@ -89,6 +89,7 @@ StillTankScene CAquaWnd::MakeStillTankScene() const {
   s.Sokozuna = Sokozuna != 0;
   s.Perspective = Perspective != 0;
   s.m_dScale = m_dScale;
+  s.m_nMaxPicturePixels = m_budget.maxPixels;
   s.m_pSnapshot = m_pScreenDC.get();
   s.m_pWindows = &m_host.windows();
   return s;
@@ -223,6 +224,13 @@ void CAquaWnd::LoadKinds() {
     }
     m_pFishKind[i] = std::move(kind);
   }
+  // The frame step runs only while the first kind has a sheet: say what
+  // that means for the whole tank, not only for the kind.
+  if (m_pDiagnostics != nullptr && m_pFishKind[0] && !m_pFishKind[0]->m_pSheetDC) {
+    m_pDiagnostics->Report(m_strDiagFile, m_nKindLine[0],
+                           "the first fish kind has no sprite sheet, so nothing in the tank moves: no fish "
+                           "swim, no bubbles rise and no weed sways");
+  }
 }
 
 void CAquaWnd::CreateFish() {
@@ -283,6 +291,10 @@ bool CAquaWnd::LoadDataFile() {
   m_ptLastMouse = {-1, -1};
   std::string shown = ResolvePath(m_strDataFile);
   if (shown.empty()) shown = listName.empty() ? given : m_strDataFile;
+  // Pictures are held to what the screen (or a larger window) can show.
+  const platform::Size screen = m_host.windows().ScreenSize();
+  const platform::Size client = ClientSize();
+  m_budget = PictureBudget::ForScreen(std::max(screen.w, client.w), std::max(screen.h, client.h));
   return ReadDataFile(*this, m_strDataFile, shown, *this, ClientSize(), m_dScale, m_host.codec(), m_pDiagnostics);
 }
 
@@ -321,14 +333,19 @@ bool CAquaWnd::LoadScene() {
   // 10.
   LoadKinds();
   // 12.
-  m_pFoodImage = std::make_unique<CDIB>();
-  if (!m_pFoodImage->Load(m_strFoodImage)) m_pFoodImage.reset();
+  // Bubbles and food are kept for the scene's life: counted in its budget.
+  const auto KeptPicture = [this](const std::string& path) {
+    auto dib = std::make_unique<CDIB>();
+    dib->LimitPixels(m_budget.maxPixels);
+    if (!dib->Load(path) || !m_budget.Keep(dib->BitsSize())) dib.reset();
+    return dib;
+  };
+  m_pFoodImage = KeptPicture(m_strFoodImage);
   if (m_pFoodImage) {
     for (auto& p : m_pFood) p = std::make_unique<CFoodPellet>();
   }
   // 13.
-  m_pBubbleImage = std::make_unique<CDIB>();
-  if (!m_pBubbleImage->Load(m_strBubbleImage)) m_pBubbleImage.reset();
+  m_pBubbleImage = KeptPicture(m_strBubbleImage);
   PrepareBubbleCells();
   // 14, 15.
   CreateFish();

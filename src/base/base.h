@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <climits>
 #include <cstdio>
+#include <optional>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,6 +122,27 @@ std::FILE* OpenRegularFile(const std::string& hostPath);
 // there but is no regular file: "a FIFO", "a device", "a socket", "a folder"
 // or "a special file". "" for a regular file or nothing.
 std::string NonRegularKind(std::string_view path);
+
+// One folder's entries, listed once, for a check that asks about many names
+// in it (a random list's): each answer costs a lookup, not a listing.
+class FolderIndex {
+ public:
+  struct Entry {
+    bool exists = false;
+    std::string kind;  // as NonRegularKind
+  };
+  // folder is resolved without regard to letter case.
+  explicit FolderIndex(std::string_view folder);
+  // What FileExists and NonRegularKind answer for folder + name; nothing
+  // when the name needs the full search (a separator, a wildcard, a
+  // trailing dot, "." or "..", or a folder that could not be listed).
+  std::optional<Entry> Find(std::string_view name) const;
+
+ private:
+  bool m_bListed = false;
+  std::unordered_map<std::string, std::string> m_kindByName;   // exact name -> kind
+  std::unordered_map<std::string, std::string> m_nameByFolded;  // folded name -> smallest such name
+};
 
 // ---- tank text files ------------------------------------------------------
 // The line buffer of every tank reader (data, character and random list

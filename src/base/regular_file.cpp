@@ -27,10 +27,10 @@ std::FILE* OpenRegularFile(const std::string& hostPath) {
   return std::fopen(hostPath.c_str(), "rb");
 }
 
-std::string NonRegularKind(std::string_view path) {
-  const std::string found = ResolvePath(path);
-  if (found.empty()) return {};
-  switch (TypeAt(found)) {
+namespace {
+
+std::string KindOfType(fs::file_type type) {
+  switch (type) {
     case fs::file_type::regular:
     case fs::file_type::not_found:
     case fs::file_type::none:
@@ -42,6 +42,59 @@ std::string NonRegularKind(std::string_view path) {
     case fs::file_type::directory: return "a folder";
     default: return "a special file";
   }
+}
+
+}  // namespace
+
+std::string NonRegularKind(std::string_view path) {
+  const std::string found = ResolvePath(path);
+  if (found.empty()) return {};
+  return KindOfType(TypeAt(found));
+}
+
+namespace {
+
+std::string FoldName(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+}  // namespace
+
+FolderIndex::FolderIndex(std::string_view folder) {
+  const std::string found = folder.empty() ? std::string(".") : ResolvePath(std::string(folder));
+  if (found.empty()) return;
+  std::error_code ec;
+  fs::directory_iterator it(found, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    std::error_code sec;
+    const fs::file_type type = fs::status(it->path(), sec).type();
+    if (type == fs::file_type::not_found || type == fs::file_type::none) continue;  // a dangling link
+    m_kindByName.emplace(name, KindOfType(type));
+    auto [at, added] = m_nameByFolded.emplace(FoldName(name), name);
+    if (!added && name < at->second) at->second = name;
+  }
+  m_bListed = !ec;
+}
+
+std::optional<FolderIndex::Entry> FolderIndex::Find(std::string_view name) const {
+  if (!m_bListed || name.empty() || name == "." || name == ".." || name.back() == '.' ||
+      name.find_first_of("\\/*?") != std::string_view::npos || name.find('\0') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  // The exact name first, then the smallest case-folded match, as the
+  // path resolution tries them.
+  auto exact = m_kindByName.find(std::string(name));
+  if (exact == m_kindByName.end()) {
+    const auto folded = m_nameByFolded.find(FoldName(name));
+    if (folded == m_nameByFolded.end()) return Entry{};
+    exact = m_kindByName.find(folded->second);
+  }
+  return Entry{true, exact->second};
 }
 
 }  // namespace rw

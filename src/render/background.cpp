@@ -41,7 +41,8 @@ Drawable Inspect(const CDIB& dib) {
 // Stored-order row where the top s rows of an image of height h start.
 int TopRowsStart(const Drawable& d, int s) { return d.info.height > 0 ? d.height - s : 0; }
 
-bool LoadIfExists(CDIB& dib, std::string_view path) {
+bool LoadIfExists(CDIB& dib, std::string_view path, const StillTankScene& scene) {
+  dib.LimitPixels(scene.m_nMaxPicturePixels);
   return !path.empty() && FileExists(path) && dib.Load(path);
 }
 
@@ -110,7 +111,7 @@ void ColourFill(gfx::Surface& back, int w, int h, const StillTankScene& scene) {
 // missing, does not load, or is too small to tile at this scale.
 void TileBackground(gfx::Surface& back, int w, int h, const StillTankScene& scene) {
   CDIB image;
-  if (LoadIfExists(image, scene.m_strBackImage)) {
+  if (LoadIfExists(image, scene.m_strBackImage, scene)) {
     const Drawable d = Inspect(image);
     const int tw = ScaleLength(d.width, scene.m_dScale);
     const int th = ScaleLength(d.height, scene.m_dScale);
@@ -161,6 +162,7 @@ void BuildBackground(gfx::Surface& back, int w, int h, const StillTankScene& sce
       if (!scene.m_strBackImage.empty() && FileExists(scene.m_strBackImage)) {
         // An image that exists but does not load leaves the previous picture.
         CDIB image;
+        image.LimitPixels(scene.m_nMaxPicturePixels);
         if (image.Load(scene.m_strBackImage)) {
           const Drawable d = Inspect(image);
           if (d.ok()) {
@@ -190,7 +192,7 @@ void BuildBackground(gfx::Surface& back, int w, int h, const StillTankScene& sce
   // later stays bright.
   if (!scene.m_bLightOn) {
     CDIB pattern;
-    if (LoadIfExists(pattern, JoinPath(scene.m_strDataDir, "lightoff.bmp"))) {
+    if (LoadIfExists(pattern, JoinPath(scene.m_strDataDir, "lightoff.bmp"), scene)) {
       const Drawable d = Inspect(pattern);
       if (d.ok()) TileImage(back, w, h, d, d.width, d.height, gfx::Rop::And);
     }
@@ -232,11 +234,11 @@ int DrawBottom(gfx::Surface& back, int w, int h, const StillTankScene& scene) {
   (void)w;
   if (scene.m_strBottomBase.empty() || !scene.Sokozuna) return 0;
   CDIB image;
-  if (!LoadIfExists(image, std::string(scene.m_strBottomBase) + ".bmp")) return 0;
+  if (!LoadIfExists(image, std::string(scene.m_strBottomBase) + ".bmp", scene)) return 0;
   if (!Inspect(image).ok()) return 0;
   const int hs = ScaleLength(ImageHeight(image), scene.m_dScale);
   CDIB mask;
-  const bool haveMask = LoadIfExists(mask, std::string(scene.m_strBottomBase) + "m.bmp");
+  const bool haveMask = LoadIfExists(mask, std::string(scene.m_strBottomBase) + "m.bmp", scene);
   DrawMasked(back, image, haveMask ? &mask : nullptr, 0, h - hs, kDrawAcross, scene.m_dScale);
   return hs;
 }

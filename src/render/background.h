@@ -44,6 +44,8 @@ struct StillTankScene {
   bool Sokozuna = true;
   bool Perspective = false;
   double m_dScale = 1.0;
+  // No picture with more pixels is loaded (the tank's picture budget).
+  std::uint64_t m_nMaxPicturePixels = UINT64_MAX;
   // The screen as it was when the window was created ((w + 1) x (h + 1));
   // mode 10 copies from it. May be null.
   const gfx::Surface* m_pSnapshot = nullptr;

@@ -3,6 +3,7 @@
 // allocated, and a failed read leaves the previous image untouched.
 #include "render/dib.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -148,7 +149,24 @@ bool CDIB::Load(std::string_view path) {
   return Read(file.get());
 }
 
+PictureBudget PictureBudget::ForScreen(std::int64_t width, std::int64_t height) {
+  const std::uint64_t w = width > 0 ? std::uint64_t(width) : 1;
+  const std::uint64_t h = height > 0 ? std::uint64_t(height) : 1;
+  const std::uint64_t screen = std::min<std::uint64_t>(w * h, std::uint64_t{1} << 32);
+  PictureBudget b;
+  b.maxPixels = std::max(kMinPicturePixels, kPictureScreens * screen);
+  b.maxBytes = std::max(kMinSceneBytes, kSceneScreens * 4 * screen);
+  return b;
+}
+
+bool PictureBudget::Keep(std::uint64_t bytes) {
+  if (bytes > maxBytes - usedBytes) return false;
+  usedBytes += bytes;
+  return true;
+}
+
 bool CDIB::Read(std::FILE* file) {
+  m_bTooLarge = false;
   if (!file) return false;
   const long start = std::ftell(file);
   if (start < 0) return false;
@@ -207,6 +225,14 @@ bool CDIB::Read(std::FILE* file) {
   if (bits_size > kMaxBitsSize) return false;
   if (std::uint64_t{pixel_offset} + bits_size > available) return false;
   if (!PlausibleSize(width, height, bit_count, compression)) return false;
+  {
+    const std::uint64_t rows = height < 0 ? std::uint64_t(-std::int64_t{height}) : std::uint64_t(height);
+    const std::uint64_t pixels = std::uint64_t(width) * rows;
+    if (pixels > m_nMaxPixels || (m_nMaxPixels < UINT64_MAX / 8 && bits_size > 4 * m_nMaxPixels + 4096)) {
+      m_bTooLarge = true;
+      return false;
+    }
+  }
 
   auto info = Allocate(kInfoSize, true);
   if (!info) return false;

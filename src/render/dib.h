@@ -38,6 +38,13 @@ class CDIB {
   // runs out.
   bool Create(int width, int height);
 
+  // The most pixels a picture may have for the next reads (no limit at
+  // first): a larger one is refused before its pixels are allocated, and so
+  // is one whose pixel data pass 4 bytes a pixel (compressed rows).
+  void LimitPixels(std::uint64_t maxPixels) { m_nMaxPixels = maxPixels; }
+  // The last Read refused the picture for passing that limit.
+  bool TooLarge() const { return m_bTooLarge; }
+
   // Reads a bitmap file (the name is resolved without regard to letter
   // case). false when it cannot be opened or Read fails.
   virtual bool Load(std::string_view path);
@@ -65,6 +72,31 @@ class CDIB {
   // The bits are always ours; the flag is kept because callers may ask.
   bool m_bOwnBits = true;
   std::size_t m_nBitsSize = 0;
+  std::uint64_t m_nMaxPixels = UINT64_MAX;
+  bool m_bTooLarge = false;
+};
+
+// What the pictures of one tank may take, derived from the screen: no
+// picture more than kPictureScreens screens of pixels (more can never be
+// shown at this size, even stretched over the whole tank), and the pictures
+// a scene keeps for its life (accessories with their masks, bubbles, food)
+// no more than kSceneScreens screens of 32-bit pixels together. The floors
+// keep tanks painted for larger screens (a 4096 x 4096 picture) whole on
+// small ones.
+struct PictureBudget {
+  static constexpr std::uint64_t kPictureScreens = 4;
+  static constexpr std::uint64_t kSceneScreens = 16;
+  static constexpr std::uint64_t kMinPicturePixels = std::uint64_t{1} << 24;
+  static constexpr std::uint64_t kMinSceneBytes = std::uint64_t{256} << 20;
+
+  std::uint64_t maxPixels = UINT64_MAX;  // one picture
+  std::uint64_t maxBytes = UINT64_MAX;   // the kept pictures' pixel data together
+  std::uint64_t usedBytes = 0;
+
+  static PictureBudget ForScreen(std::int64_t width, std::int64_t height);
+  // Counts bytes of kept pictures; false, and nothing counted, when they
+  // would pass maxBytes.
+  bool Keep(std::uint64_t bytes);
 };
 
 }  // namespace rw

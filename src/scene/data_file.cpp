@@ -44,7 +44,7 @@ class DataFileReader {
   void DiagnoseKindLine(const KindLine& k, const std::string& path);
   void DiagnoseLinesAfterKinds(int kinds);
   // [OBJECTBMP]
-  void DiagnoseAccessoryImage(const std::string& line, bool imageOk);
+  void DiagnoseAccessoryImage(const std::string& line, bool imageOk, bool tooLarge);
   // [OBJECT]
   void DiagnoseObjectLine(const ObjectLine& o);
   bool ObjectLineFits(const ObjectLine& o, int placed);
@@ -55,6 +55,8 @@ class DataFileReader {
   // A picture file the data file names that is missing or does not load.
   void CheckPicture(int line, const std::string& path, const std::string& shown, const std::string& what,
                     const std::string& consequence);
+  // Why a picture passing the budget's per-picture limit is not loaded.
+  std::string TooLargeNote() const;
   // The end of a section's list: DATA END, or the file's end (reported).
   bool ListEnds(const std::string& line, std::string_view section);
 
@@ -85,7 +87,22 @@ void DataFileReader::CheckPicture(int line, const std::string& path, const std::
     return;
   }
   CDIB dib;
-  if (!dib.Load(path)) f.Report(line, what + " " + shown + " does not load; " + consequence);
+  dib.LimitPixels(s.m_budget.maxPixels);
+  if (dib.Load(path)) {
+    if (!gfx::InspectDib(dib.View()).ok) {
+      f.Report(line, what + " " + shown + " loads but cannot be drawn (run-length compressed, or a depth that "
+                                          "is not drawn); " + consequence);
+    }
+  } else if (dib.TooLarge()) {
+    f.Report(line, what + " " + shown + " " + TooLargeNote() + "; " + consequence);
+  } else {
+    f.Report(line, what + " " + shown + " does not load; " + consequence);
+  }
+}
+
+std::string DataFileReader::TooLargeNote() const {
+  return "has more pixels than a tank of this size can show (at most " + std::to_string(s.m_budget.maxPixels) +
+         " pixels a picture), so it is not loaded";
 }
 
 bool DataFileReader::ListEnds(const std::string& line, std::string_view section) {
@@ -334,12 +351,25 @@ void DataFileReader::ReadAccessoryImages() {
     }
     auto image = std::make_unique<CDIB>();
     auto mask = std::make_unique<CDIB>();
+    image->LimitPixels(s.m_budget.maxPixels);
+    mask->LimitPixels(s.m_budget.maxPixels);
     const bool imageOk = image->Load(s.m_strDataDir + line + ".bmp");
     const bool maskOk = imageOk && mask->Load(s.m_strDataDir + line + "m.bmp");
     if (!maskOk) {
       // The images after it move up one number.
-      DiagnoseAccessoryImage(line, imageOk);
+      DiagnoseAccessoryImage(line, imageOk, (imageOk ? *mask : *image).TooLarge());
       continue;
+    }
+    if (!s.m_budget.Keep(std::uint64_t{image->BitsSize()} + mask->BitsSize())) {
+      f.Report(f.Line(), "accessory " + line + " would take the tank's pictures past " +
+                             std::to_string(s.m_budget.maxBytes >> 20) +
+                             " MB (the budget for a tank of this size); the line is dropped and the images "
+                             "after it move up one number");
+      continue;
+    }
+    if (f.Diagnosing() && !(gfx::InspectDib(image->View()).ok && gfx::InspectDib(mask->View()).ok)) {
+      f.Report(f.Line(), "accessory " + line + " loads but cannot be drawn (run-length compressed, or a depth "
+                                               "that is not drawn); it shows nothing");
     }
     s.m_pAccImage[n] = std::move(image);
     s.m_pAccMask[n] = std::move(mask);
@@ -347,14 +377,16 @@ void DataFileReader::ReadAccessoryImages() {
   }
 }
 
-void DataFileReader::DiagnoseAccessoryImage(const std::string& line, bool imageOk) {
+void DataFileReader::DiagnoseAccessoryImage(const std::string& line, bool imageOk, bool tooLarge) {
   if (!f.Diagnosing()) return;
   const std::string which = imageOk ? line + "m.bmp" : line + ".bmp";
   const bool exists = NamesFile(s.m_strDataDir + which);
   const std::string kind = exists ? NonRegularKind(s.m_strDataDir + which) : "";
   f.Report(f.Line(), "accessory " + std::string(imageOk ? "mask " : "image ") + which +
-                         (!exists ? " not found" : !kind.empty() ? " is " + kind + ", not a regular file"
-                                                                  : " does not load") +
+                         (!exists          ? " not found"
+                          : !kind.empty()  ? " is " + kind + ", not a regular file"
+                          : tooLarge       ? " " + TooLargeNote()
+                                           : " does not load") +
                          "; the line is dropped and the images after it move up one number");
 }
 
@@ -455,6 +487,7 @@ bool ReadDataFile(DataFileScene& scene, const std::string& path, const std::stri
     }
     return false;
   }
+  scene.m_budget.usedBytes = 0;
   DataFileReader r(f, scene, settings, client, scale);
   if (!r.ReadHeader()) return false;
   r.ReadOptions();

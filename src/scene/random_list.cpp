@@ -13,6 +13,10 @@ std::vector<std::string> ReadRandomList(std::string_view listPath, const platfor
   if (!FileExists(listPath) || !file.Open(found.empty() ? std::string(listPath) : found)) return names;
   // The list ends at its first empty line; at most one name per line
   // of the file, so a file of junk cannot grow this beyond its size.
+  // Checking the names lists their folder once, so a long list costs a
+  // lookup a line.
+  std::optional<FolderIndex> index;
+  if (diag != nullptr) index.emplace(FolderOf(listPath));
   for (;;) {
     std::string line = file.Next();
     if (line.empty()) {
@@ -29,9 +33,11 @@ std::vector<std::string> ReadRandomList(std::string_view listPath, const platfor
     }
     if (diag != nullptr) {
       const std::string entry = FolderOf(listPath) + line;
-      if (!NamesFile(entry)) {
+      std::optional<FolderIndex::Entry> e = index->Find(line);
+      if (!e) e = FolderIndex::Entry{NamesFile(entry), NonRegularKind(entry)};
+      if (!e->exists) {
         file.Report(file.Line(), "data file " + line + " not found; a pick of it leaves the tank empty");
-      } else if (const std::string kind = NonRegularKind(entry); !kind.empty()) {
+      } else if (const std::string& kind = e->kind; !kind.empty()) {
         file.Report(file.Line(), "data file " + line + " is " + kind + ", not a regular file; a pick of it leaves the tank empty");
       }
     }

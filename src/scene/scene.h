@@ -149,6 +149,10 @@ struct DataFileScene {
   std::array<std::unique_ptr<CAccessory>, kMaxAccessories> m_pAccessory;
   std::array<std::unique_ptr<CDIB>, kMaxAccImages> m_pAccImage;
   std::array<std::unique_ptr<CDIB>, kMaxAccImages> m_pAccMask;
+  // What the scene's pictures may take (the window sets it from the screen;
+  // ReadDataFile starts the count afresh); the accessories, bubbles and food
+  // are counted in it.
+  PictureBudget m_budget;
 
   // Where the data file named what (diagnostics only): the name reports
   // give the file, and each kind's line.

@@ -224,7 +224,8 @@ TEST_F(DataFileTest, NamesWithBackslashesAndAnyCase) {
 
 TEST_F(DataFileTest, HugePicturesDoNotExhaustMemory) {
   // Large in pixels, small in bytes: 1-bit pictures, and headers that
-  // claim far more pixels than their files hold.
+  // claim far more pixels than their files hold. The tank is large enough
+  // (3840 x 2160) for every real picture here to pass the picture budget.
   dir.Write("big.bmp", tanktest::Bmp1(6000, 4000, false));
   dir.Write("big.rwc", "YM's Screen Saver Reefwick Character\n");
   dir.Write("liar.bmp", tanktest::ClaimingBmp(60000, 60000));
@@ -233,12 +234,12 @@ TEST_F(DataFileTest, HugePicturesDoNotExhaustMemory) {
   dir.Write("claim.bmp", tanktest::ClaimingBmp(30000, 30000));
   dir.Write("claimm.bmp", tanktest::ClaimingBmp(30000, 30000));
   dir.Write("sand.bmp", tanktest::ClaimingBmp(40000, 3));
-  dir.Write("sea.bmp", tanktest::Bmp1(20000, 6000, true));
+  dir.Write("sea.bmp", tanktest::Bmp1(6000, 4000, true));
   Set("YureruMizukusa", "1");
   WriteTank(Lines({kHeader, "[OPTION]", "BITMAPFILE=sea.bmp,STRETCH", "[FISH]", "big,t,1,1", "liar,t,1,1",
                    "DATA END", "[BOTTOM]", "sand", "[OBJECTBMP]", "claim", "weed", "DATA END", "[OBJECT]",
                    "0,FRONT,BOTTOM,5,MOVE", "0,BACK,BOTTOM,15", "DATA END"}));
-  CAquaWnd& w = Make();
+  CAquaWnd& w = Make(3840, 2160);
   ASSERT_TRUE(w.LoadScene());
   ASSERT_TRUE(w.m_pFishKind[0] && w.m_pFishKind[1]);
   EXPECT_FALSE(w.m_pFishKind[0]->m_pSheetDC);  // the sheet would be too large
@@ -247,7 +248,7 @@ TEST_F(DataFileTest, HugePicturesDoNotExhaustMemory) {
   EXPECT_EQ(AccImages(), 1);                   // claim is dropped, weed is image 0
   ASSERT_EQ(Accessories(), 2);
   for (int i = 0; i < 2; ++i) EXPECT_FALSE(w.m_pAccessory[i]->m_bMoves);  // too large to sway
-  EXPECT_EQ(w.m_nSwimHeight, 480);  // no sand from a picture that does not load
+  EXPECT_EQ(w.m_nSwimHeight, 2160);  // no sand from a picture that does not load
   EXPECT_EQ(w.m_pBackDC->at(10, 10), 0xffffffu);  // the stretched background
 }
 

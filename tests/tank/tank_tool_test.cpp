@@ -15,6 +15,12 @@ namespace {
 
 using tanktest::Lines;
 
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 struct ToolRun {
   int status = -1;
   std::string out, err;
@@ -265,6 +271,70 @@ TEST_F(TankToolTest, CheckEscapesControlCharactersFromTankFiles) {
   EXPECT_EQ(r.out.find("\xc2\x9b"), std::string::npos);
   EXPECT_NE(r.out.find("character file a\\x1b]0;owned\\x07\\x1b[2J\\x0dok"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("sprite file c\\x9b31m\\x7f.bmp not found"), std::string::npos) << r.out;
+}
+
+// A run-length compressed 8-bit picture: it loads, but only plain rows draw.
+std::string Rle8Bmp(int w, int h) {
+  std::string rows;
+  for (int y = 0; y < h; ++y) rows += std::string{static_cast<char>(w), 1, 0, 0};
+  rows += std::string{0, 1};
+  std::string s = rw::test::BmpHeaders(w, h, 8, 8, static_cast<std::uint32_t>(rows.size()));
+  s[30] = 1;  // compression: RLE8
+  s[46] = 2;  // two colours
+  return s + std::string("\0\0\0\0\xff\xff\xff\0", 8) + rows;
+}
+
+// A tank of small files that would hold gigabytes: one picture larger than
+// a tank of this size can show, and one pair named again and again. The
+// loader refuses what passes the budget, check says so, the rest loads.
+TEST_F(TankToolTest, PicturesAreHeldToTheTanksBudget) {
+  dir.Write("huge.bmp", tanktest::Bmp1(5000, 4000));  // 20 Mpx in 2.5 MB
+  dir.Write("slab.bmp", tanktest::SolidBmp(2048, 2048, 0x406080));  // 12 MB
+  dir.Write("slabm.bmp", tanktest::SolidBmp(2048, 2048, 0));
+  std::vector<std::string> lines = {"YM's Screen Saver Reefwick", "[FISH]", "neon,Neon,1,1", "DATA END",
+                                    "[OBJECTBMP]", "huge"};
+  for (int i = 0; i < 12; ++i) lines.push_back("slab");
+  lines.insert(lines.end(), {"DATA END", "[OBJECT]", "0,BACK,BOTTOM,1", "DATA END"});
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  const std::string big = dir.Write("big.rwd", text);
+  const ToolRun r = Tool({"check", big});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string file = dir / "big.rwd";
+  EXPECT_EQ(r.out, file + ":6: accessory image huge.bmp has more pixels than a tank of this size can show (at most "
+                          "16777216 pixels a picture), so it is not loaded; the line is dropped and the images after "
+                          "it move up one number\n" +
+                       // 256 MB hold ten pairs of 24 MB.
+                       file + ":17: accessory slab would take the tank's pictures past 256 MB (the budget for a "
+                              "tank of this size); the line is dropped and the images after it move up one number\n" +
+                       file + ":18: accessory slab would take the tank's pictures past 256 MB (the budget for a "
+                              "tank of this size); the line is dropped and the images after it move up one number\n");
+  const ToolRun shown = Tool({"inspect", big});
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(Count(shown.out, "\"width\": 2048"), 10) << shown.out;
+}
+
+// What check says about pictures that are there but show nothing, and
+// about a first kind without sprites, which stills the whole tank.
+TEST_F(TankToolTest, CheckSaysWhatTheUserSees) {
+  dir.Write("junk.bmp", "BM not a picture");
+  dir.Write("flat.bmp", Rle8Bmp(8, 4));
+  dir.Write("flatm.bmp", Rle8Bmp(8, 4));
+  const std::string seen =
+      dir.Write("seen.rwd", Lines({"YM's Screen Saver Reefwick", "[OPTION]", "BITMAPFILE=junk.bmp,STRETCH", "[FISH]",
+                                   "ghost,Ghost,1,1", "neon,Neon,1,1", "DATA END", "[BUBBLE]", "flat.bmp",
+                                   "[OBJECTBMP]", "flat", "DATA END", "[OBJECT]", "0,BACK,BOTTOM,1", "DATA END"}));
+  const ToolRun r = Tool({"check", seen});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string file = dir / "seen.rwd";
+  for (const std::string& line :
+       {file + ":3: background image JUNK.BMP does not load; the tank shows no picture behind it",
+        file + ":9: bubble image FLAT.bmp loads but cannot be drawn (run-length compressed",
+        file + ":11: accessory flat loads but cannot be drawn (run-length compressed, or a depth that is not "
+               "drawn); it shows nothing",
+        file + ":5: the first fish kind has no sprite sheet, so nothing in the tank moves"}) {
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  }
 }
 
 TEST_F(TankToolTest, TankThatDoesNotLoad) {
