@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "fuzz_support.h"
+#include "support/fuzz_support.h"
 #include "settings/settings.h"
 
 // Input: the stored value, a NUL, then the entry.

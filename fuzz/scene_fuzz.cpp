@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "aquarium/aquarium.h"
-#include "fuzz_support.h"
+#include "support/fuzz_support.h"
 #include "platform/headless/headless.h"
 
 namespace {

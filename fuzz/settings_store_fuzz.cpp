@@ -13,7 +13,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "fuzz_support.h"
+#include "support/fuzz_support.h"
 #include "platform/posix/settings_file.h"
 #include "settings/settings.h"
 
