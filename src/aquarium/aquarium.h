@@ -220,6 +220,11 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   std::unique_ptr<CDIB> m_pFoodImage;
 
   double m_dScale = 1.0;
+  // The frame surface holds the still tank only (the minimise command
+  // cleared it); fish come back into it as they move.
+  bool m_bFrameWithoutFish = false;
+  // Frames ticked while the window was minimised (fish moved unseen).
+  bool m_bSwamUnseen = false;
   // A window a saver daemon (or a locker) gave the tank, set before Create:
   // the tank fills it whatever its shape, is drawn at full scale when it is
   // as large as a monitor, and never stands still for want of an active

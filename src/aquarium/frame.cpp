@@ -69,8 +69,24 @@ void CAquaWnd::FrameStep(platform::Window& w, std::uint32_t t0) {
     const TankView tank = MakeTankView();
     const int n = FishInTable();
     for (int i = 0; i < n; ++i) m_pFish[i]->Step(tank);
+    m_bSwamUnseen = true;
     return;
   }
+  if (m_bSwamUnseen) {
+    // Back from a minimised window (the desktop's doing, not the tank's own
+    // command, which clears the frame itself): the frame still shows the
+    // fish where they stood, and the tank erases them where they swam to.
+    // It starts again from the still tank, as after that command.
+    m_bSwamUnseen = false;
+    if (!m_bFrameWithoutFish) {
+      gfx::Blit(*m_pFrameDC, 0, 0, m_pFrameDC->width(), m_pFrameDC->height(), *m_pBackDC, 0, 0, gfx::Rop::Copy);
+      ScatterBubbles(BubbleNo);
+      const platform::Size size = w.ClientSize();
+      gfx::Blit(w.canvas(), 0, 0, size.w, size.h, *m_pFrameDC, 0, 0, gfx::Rop::Copy);
+      w.Invalidate({0, 0, size.w, size.h});
+    }
+  }
+  m_bFrameWithoutFish = false;
   ComposeFrame(w);
   if (DrawingTime != 0) DrawDrawingTime(w, t0);
 }

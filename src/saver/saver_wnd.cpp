@@ -110,6 +110,7 @@ void CSaverWnd::Minimize() {
   // The tank without fish, so a restore shows no stale fish before the next frame.
   if (m_pFrameDC && m_pBackDC) {
     gfx::Blit(*m_pFrameDC, 0, 0, m_pFrameDC->width(), m_pFrameDC->height(), *m_pBackDC, 0, 0, gfx::Rop::Copy);
+    m_bFrameWithoutFish = true;
   }
   m_bSaverMode = 0;
   m_bFeeding = 0;

@@ -466,6 +466,38 @@ TEST_F(SaverTest, MinimisingClearsTheFrameToTheStillTank) {
   EXPECT_EQ(saver->m_bFeeding, 0);
 }
 
+TEST_F(SaverTest, RestoredAfterTheDesktopMinimisedItNoFishStandsWhereItWas) {
+  // The window manager's iconify: the fish swim on unseen, and once the
+  // window is back no picture of them stays where they were.
+  Set("Airation", "0");
+  Start();
+  host.Advance(500);
+  std::vector<rw::TankRect> before;
+  for (int i = 0; i < saver->m_nFishCount; ++i) before.push_back(saver->m_pFish[i]->m_rc);
+  win->Minimize();
+  host.Advance(3000);
+  win->Restore();
+  host.Advance(saver->Interval + 1);
+  const rw::gfx::Surface& frame = *saver->m_pFrameDC;
+  const rw::gfx::Surface& back = *saver->m_pBackDC;
+  const auto covered = [&](int x, int y) {
+    for (int i = 0; i < saver->m_nFishCount; ++i) {
+      const rw::TankRect& r = saver->m_pFish[i]->m_rc;
+      if (x >= r.left - 40 && x <= r.right + 40 && y >= r.top - 40 && y <= r.bottom + 40) return true;
+    }
+    return false;
+  };
+  int stale = 0;
+  for (const rw::TankRect& r : before) {
+    for (int y = std::max(r.top, 0); y <= r.bottom && y < frame.height(); ++y) {
+      for (int x = std::max(r.left, 0); x <= r.right && x < frame.width(); ++x) {
+        if (!covered(x, y) && frame.at(x, y) != back.at(x, y)) ++stale;
+      }
+    }
+  }
+  EXPECT_EQ(stale, 0);
+}
+
 // ---- timers 2 and 5 -------------------------------------------------------------------------
 
 TEST_F(SaverTest, EveryTwoMinutesEachFishGrowsHungrierDownToZero) {
