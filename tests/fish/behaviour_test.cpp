@@ -169,53 +169,10 @@ TEST_F(HandTank, FirstStepDrawsInTheirOrder) {
 }
 
 // A replay pin: a tank loaded with a fixed seed gives these first steps.
+// Frames are the window's own: its frame timer fires on the host's clock.
 class LoadedTank : public aquatest::AquaTest {
  protected:
-  TankView View() {
-    CAquaWnd& w = *wnd;
-    TankView v{w.random()};
-    v.bLightOn = w.m_bLightOn != 0;
-    v.bFeeding = w.m_bFeeding != 0;
-    v.dScale = w.m_dScale;
-    v.bCursorShown = w.m_nCursorShown != 0;
-    const platform::Point p = host.windows().CursorPosition();
-    v.nCursorX = p.x;
-    v.nCursorY = p.y;
-    v.nFishCount = w.m_nFishCount;
-    v.accessories = w.m_pAccessory;
-    v.pellets = w.m_pFood;
-    return v;
-  }
-  // One frame as the composition runs it: steps, drawing by layer (a flip
-  // that ends gives its velocity), layer changes for still fish, food.
-  void Frame(const std::function<void(int, const CFish&)>& afterStep = {}) {
-    CAquaWnd& w = *wnd;
-    const TankView v = View();
-    std::array<bool, kMaxFish> changed{};
-    for (int i = 0; i < w.m_nFishCount; ++i) {
-      changed[i] = w.m_pFish[i]->Step(v);
-      if (afterStep) afterStep(i, *w.m_pFish[i]);
-    }
-    for (int layer : {1, 3, 5}) {
-      for (int i = 0; i < w.m_nFishCount; ++i) {
-        if (changed[i] && w.m_pFish[i]->m_nLayer == layer) w.m_pFish[i]->Draw(*w.m_pFrameDC, v);
-      }
-    }
-    for (int i = 0; i < w.m_nFishCount; ++i) {
-      if (!changed[i] && !w.m_pFish[i]->m_pKind->m_bFrontGlass) w.m_pFish[i]->ChangeLayer(w.random());
-    }
-    if (w.m_bFeeding) {
-      bool sinking = false;
-      const int n = std::max<int>(w.m_nFishCount, 10);
-      for (int i = 0; i < n; ++i) {
-        CFoodPellet& p = *w.m_pFood[i];
-        if (p.m_nState == CFoodPellet::kFinished) p.m_nState = CFoodPellet::kFree;
-        if (p.m_nState == CFoodPellet::kSinking) sinking = true;
-      }
-      w.m_bFeeding = sinking;
-      for (int i = 0; i < n; ++i) w.m_pFood[i]->Sink(w.random());
-    }
-  }
+  void Frame() { host.Advance(wnd->Interval); }
   // Food sprinkled under the pointer, as the feed command does it.
   void Feed(int cursorX) {
     CAquaWnd& w = *wnd;
@@ -313,11 +270,16 @@ TEST_F(LoadedTank, WallsHoldTheFish) {
       if (i % 500 == 0) wnd->m_bLightOn = (i / 500) % 2 == 0;
       if (i % 300 == 0) Feed(i % 640);
       host.windows().SetCursorPosition({(i * 7) % 640, (i * 3) % 400});
-      Frame([&](int j, const CFish& f) {
-        const auto held = HeldByTheWalls(f);
+      // A flip that ends in this frame's drawing may leave the fish past
+      // a wall until its next step; one that had none to end is held.
+      std::array<bool, kMaxFish> turning{};
+      for (int j = 0; j < wnd->m_nFishCount; ++j) turning[j] = (wnd->m_pFish[j]->m_nDir & kDirTurn) != 0;
+      Frame();
+      for (int j = 0; j < wnd->m_nFishCount; ++j) {
+        const auto held = turning[j] ? ::testing::AssertionSuccess() : HeldByTheWalls(*wnd->m_pFish[j]);
         EXPECT_TRUE(held) << "fish " << j << " frame " << i;
         ok = ok && held;
-      });
+      }
       for (int j = 0; j < wnd->m_nFishCount && ok; ++j) {
         const CFish& f = *wnd->m_pFish[j];
         outside += !Inside(f, W, H);
