@@ -45,6 +45,47 @@ enum ControlFlags : std::uint32_t {
   kCtlRight = 1u << 7,
 };
 
+// The focus rule both backends follow. Buttons, check boxes, radio buttons,
+// edits and scroll bars can hold the keyboard focus (while enabled).
+constexpr bool TakesFocus(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::DefaultButton:
+    case ControlKind::Button:
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton:
+    case ControlKind::Edit:
+    case ControlKind::HScrollBar:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// What the rule needs to know of one control.
+struct FocusCandidate {
+  int id;
+  ControlKind kind;
+  std::uint32_t flags;
+  bool enabled;
+};
+
+// The index of the control a dialog focuses first: the first enabled one
+// that takes the focus and has a tab stop, else the first enabled one that
+// takes the focus; a control without an id never. describe(i) gives
+// control i of n. -1 when none can have it.
+template <typename Describe>
+int FirstFocus(int n, Describe describe) {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < n; ++i) {
+      const FocusCandidate c = describe(i);
+      if (c.id == kIdStatic || !c.enabled || !TakesFocus(c.kind)) continue;
+      if (pass == 0 && (c.flags & kCtlTabStop) == 0) continue;
+      return i;
+    }
+  }
+  return -1;
+}
+
 struct ControlTemplate {
   int id = kIdStatic;
   ControlKind kind = ControlKind::Label;

@@ -1,6 +1,8 @@
 // Scripted modal dialogs, message boxes, the file chooser and popup menus.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/headless/headless.h"
 #include "platform/headless/headless.h"
 #include "support/recording_events.h"
@@ -319,6 +321,36 @@ TEST_F(DialogsTest, PopupMenusAnswerFromTheirQueueAndRecordWhatWasShown) {
   EXPECT_FALSE(menus.shown()[3].scripted);
   EXPECT_TRUE(headless::FindMenuItem(menus.shown()[0].menu, 32781)->checked);
   EXPECT_EQ(menus.shown()[0].at, (platform::Point{5, 6}));
+}
+
+// The focus rule both backends follow: a tab stop first, else any control
+// that can hold the focus; disabled ones, ids-less ones and kinds that
+// never take it are passed over.
+TEST(FirstFocus, TabStopsFirstThenAnyFocusableControl) {
+  using platform::FocusCandidate;
+  using platform::kCtlTabStop;
+  using platform::kIdStatic;
+  struct Case {
+    const char* what;
+    std::vector<FocusCandidate> controls;
+    int want;
+  };
+  const Case cases[] = {
+      {"a tab stop wins over an earlier control without one",
+       {{1, ControlKind::Button, 0, true}, {2, ControlKind::Edit, kCtlTabStop, true}}, 1},
+      {"without tab stops the first focusable control",
+       {{1, ControlKind::Label, 0, true}, {2, ControlKind::CheckBox, 0, true}}, 1},
+      {"disabled and id-less controls are passed over",
+       {{1, ControlKind::Edit, kCtlTabStop, false}, {kIdStatic, ControlKind::Button, kCtlTabStop, true},
+        {3, ControlKind::HScrollBar, 0, true}}, 2},
+      {"labels, group boxes and icons never take it",
+       {{1, ControlKind::Label, kCtlTabStop, true}, {2, ControlKind::GroupBox, kCtlTabStop, true},
+        {3, ControlKind::Icon, kCtlTabStop, true}}, -1},
+  };
+  for (const Case& c : cases) {
+    const int got = platform::FirstFocus(static_cast<int>(c.controls.size()), [&](int i) { return c.controls[i]; });
+    EXPECT_EQ(got, c.want) << c.what;
+  }
 }
 
 }  // namespace

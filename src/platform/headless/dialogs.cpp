@@ -11,19 +11,7 @@ using platform::kIdStatic;
 
 namespace {
 
-bool TakesFocus(const ControlState& c) {
-  switch (c.kind) {
-    case ControlKind::DefaultButton:
-    case ControlKind::Button:
-    case ControlKind::CheckBox:
-    case ControlKind::RadioButton:
-    case ControlKind::Edit:
-    case ControlKind::HScrollBar:
-      return c.enabled;
-    default:
-      return false;
-  }
-}
+bool TakesFocus(const ControlState& c) { return c.enabled && platform::TakesFocus(c.kind); }
 
 // MulDiv as the classic desktop rounds it (half away from zero).
 int MulDiv(int v, int num, int den) {
@@ -194,18 +182,11 @@ void HeadlessDialog::Open() {
 }
 
 void HeadlessDialog::FocusFirst() {
-  for (const ControlState& c : controls_) {
-    if (c.id != kIdStatic && (c.flags & platform::kCtlTabStop) != 0 && TakesFocus(c)) {
-      focus_ = c.id;
-      return;
-    }
-  }
-  for (const ControlState& c : controls_) {
-    if (c.id != kIdStatic && TakesFocus(c)) {
-      focus_ = c.id;
-      return;
-    }
-  }
+  const int i = platform::FirstFocus(static_cast<int>(controls_.size()), [&](int k) {
+    const ControlState& c = controls_[k];
+    return platform::FocusCandidate{c.id, c.kind, c.flags, c.enabled};
+  });
+  if (i >= 0) focus_ = controls_[i].id;
 }
 
 void HeadlessDialog::Close() {

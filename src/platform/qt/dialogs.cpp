@@ -106,20 +106,6 @@ class WrappingCheckBox final : public QCheckBox {
   QLabel* label_;
 };
 
-bool TakesFocus(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::DefaultButton:
-    case ControlKind::Button:
-    case ControlKind::CheckBox:
-    case ControlKind::RadioButton:
-    case ControlKind::Edit:
-    case ControlKind::HScrollBar:
-      return true;
-    default:
-      return false;
-  }
-}
-
 Qt::Alignment AlignmentOf(std::uint32_t flags) {
   if (flags & platform::kCtlCenter) return Qt::AlignHCenter;
   if (flags & platform::kCtlRight) return Qt::AlignRight;
@@ -270,7 +256,7 @@ void QtDialog::Build() {
         break;
     }
     c.widget->setGeometry(r);
-    if (TakesFocus(t.kind)) c.widget->setFocusPolicy((t.flags & platform::kCtlTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
+    if (platform::TakesFocus(t.kind)) c.widget->setFocusPolicy((t.flags & platform::kCtlTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
     if (t.flags & platform::kCtlDisabled) c.widget->setEnabled(false);
     controls_.push_back(std::move(c));
     ShowText(controls_.back());
@@ -436,14 +422,11 @@ int QtDialog::FocusItem() const {
 }
 
 void QtDialog::FocusFirst() {
-  for (int pass = 0; pass < 2; ++pass) {
-    for (const Control& c : controls_) {
-      if (c.t.id == kIdStatic || !TakesFocus(c.t.kind) || !c.widget->isEnabled()) continue;
-      if (pass == 0 && (c.t.flags & platform::kCtlTabStop) == 0) continue;
-      c.widget->setFocus(Qt::TabFocusReason);
-      return;
-    }
-  }
+  const int i = platform::FirstFocus(static_cast<int>(controls_.size()), [&](int k) {
+    const Control& c = controls_[k];
+    return platform::FocusCandidate{c.t.id, c.t.kind, c.t.flags, c.widget->isEnabled()};
+  });
+  if (i >= 0) controls_[i].widget->setFocus(Qt::TabFocusReason);
 }
 
 void QtDialog::End(int result) {
