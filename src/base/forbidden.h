@@ -55,6 +55,8 @@
 #define atexit rw_forbidden_atexit__owners_clean_up_in_their_destructors
 // Other programs are started through platform::Programs.
 #define system rw_forbidden_system__start_programs_through_platform_Programs
+// Some C libraries make popen a macro for their own name; it goes either way.
+#undef popen
 #define popen rw_forbidden_popen__start_programs_through_platform_Programs
 #define fork rw_forbidden_fork__start_programs_through_platform_Programs
 #define execv rw_forbidden_execv__start_programs_through_platform_Programs

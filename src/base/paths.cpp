@@ -50,22 +50,47 @@ bool Exists(const fs::path& p) {
 std::vector<std::string> FindEntries(const fs::path& folder, std::string_view name, bool wantFolder) {
   std::vector<std::string> found;
   const fs::path exact = folder / fs::path(std::string(name));
-  const bool hasExact = wantFolder ? IsDirectory(exact) : Exists(exact);
+  bool hasExact = wantFolder ? IsDirectory(exact) : Exists(exact);
+  // On a file system that ignores case the exact name "exists" in any
+  // spelling; the folder's listing says whether it is spelt so on disk, so
+  // the answer carries the stored spelling there too.
+  bool listedExact = false;
+  bool listed = false;
   std::error_code ec;
   fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    listed = true;
     std::string entry = it->path().filename().string();
+    if (entry == name) listedExact = true;
     if (entry == name || !EqualsIgnoreCaseAscii(entry, name)) continue;
     if (wantFolder && !IsDirectory(it->path())) continue;
     found.push_back(std::move(entry));
   }
+  if (hasExact && listed && !listedExact && !found.empty()) hasExact = false;
   std::sort(found.begin(), found.end());
   if (hasExact) found.insert(found.begin(), std::string(name));
   return found;
 }
 
+// The root of the drive a "C:\" form names, where the host has drives (its
+// standard library calls such a path absolute); empty elsewhere.
+fs::path DriveRoot(std::string_view path) {
+  if (!HasDriveForm(path) || path.size() < 3 || !IsSeparator(path[2])) return {};
+  fs::path root(std::string(path.substr(0, 2)) + "/");
+  return root.is_absolute() ? root.make_preferred() : fs::path();
+}
+
+// A drive form the host cannot open.
+bool NamesNoDrive(std::string_view path) { return HasDriveForm(path) && DriveRoot(path).empty(); }
+
+// The path's components after a drive form.
+std::vector<std::string_view> ComponentsOf(std::string_view path) {
+  return SplitComponents(HasDriveForm(path) ? path.substr(2) : path);
+}
+
 // The folder a path's components start from, or empty when there is none.
 fs::path StartFolder(std::string_view path) {
+  if (HasDriveForm(path)) return DriveRoot(path);
   if (!path.empty() && IsSeparator(path[0])) return fs::path("/");
   std::error_code ec;
   fs::path cwd = fs::current_path(ec);
@@ -173,21 +198,22 @@ std::string ToNativeSeparators(std::string_view path) {
 
 std::string ResolvePath(std::string_view path) {
   // An embedded NUL would cut the name short at the host; a drive names
-  // nothing here.
-  if (path.empty() || path.find('\0') != std::string_view::npos || HasDriveForm(path)) return {};
+  // nothing on a host without drives.
+  if (path.empty() || path.find('\0') != std::string_view::npos || NamesNoDrive(path)) return {};
   const fs::path start = StartFolder(path);
   if (start.empty()) return {};
   const bool lastIsFolder = IsSeparator(path.back());
-  const fs::path found = ResolveFrom(start, SplitComponents(path), 0, lastIsFolder,
+  const fs::path found = ResolveFrom(start, ComponentsOf(path), 0, lastIsFolder,
                                      [](const fs::path& p) { return Exists(p); });
   return found.string();
 }
 
 bool FileExists(std::string_view path) {
-  // The classic search takes no trailing separator and no drive here.
+  // The classic search takes no trailing separator, and no drive on a host
+  // without drives.
   if (path.empty() || IsSeparator(path.back())) return false;
-  if (path.find('\0') != std::string_view::npos || HasDriveForm(path)) return false;
-  std::vector<std::string_view> parts = SplitComponents(path);
+  if (path.find('\0') != std::string_view::npos || NamesNoDrive(path)) return false;
+  std::vector<std::string_view> parts = ComponentsOf(path);
   if (parts.empty()) return false;
   const std::string_view last = parts.back();
   if (!HasWildcard(last)) return !ResolvePath(path).empty();

@@ -1,2 +1,6 @@
-# Every .cpp of this room belongs to it.
-file(GLOB RW_ROOM_SOURCES RELATIVE ${CMAKE_CURRENT_LIST_DIR} CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+# The door on libcrypto, or on the system's own library in the Windows build.
+if(WIN32)
+  set(RW_ROOM_SOURCES bcrypt_crypto.cpp)
+else()
+  set(RW_ROOM_SOURCES openssl_crypto.cpp)
+endif()

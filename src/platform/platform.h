@@ -11,6 +11,7 @@
 #include "platform/geometry.h"
 #include "platform/menu.h"
 #include "platform/process.h"
+#include "platform/settings_names.h"
 #include "platform/settings_store.h"
 #include "platform/sound.h"
 #include "platform/text_codec.h"

@@ -8,7 +8,7 @@
 
 #include "support/test_support.h"
 #include "fish/fish.h"
-#include "platform/posix/posix.h"
+#include "platform/headless/host_services.h"
 
 namespace rw {
 namespace {
@@ -140,8 +140,8 @@ std::string WithCrLf(const std::string& s) {
 }
 
 TEST(ReadCharacter, CasesReadAlikeInUtf8AndShiftJis) {
-  posix::IconvTextCodec codec;
-  ASSERT_TRUE(codec.available());
+  const auto host_codec = headless::MakeHostTextCodec();
+  const platform::TextCodec& codec = *host_codec;
   test::ScratchDir dir;
   for (const Case& c : Cases()) {
     const std::string sjis = codec.Utf8ToCp932(c.text);
@@ -173,7 +173,8 @@ TEST(ReadCharacter, CasesReadAlikeInUtf8AndShiftJis) {
 }
 
 TEST(ReadCharacter, NameFoundInAnyCaseAndMissingFileGivesDefaults) {
-  posix::IconvTextCodec codec;
+  const auto host_codec = headless::MakeHostTextCodec();
+  const platform::TextCodec& codec = *host_codec;
   test::ScratchDir dir;
   dir.Write("Neon.rwc", std::string(kHead) + Lines({"[MOV DATA]", "70", "2", "1", "Top"}));
   CFishKind kind;
@@ -187,7 +188,8 @@ TEST(ReadCharacter, NameFoundInAnyCaseAndMissingFileGivesDefaults) {
 }
 
 TEST(ReadCharacter, SinkHearsUnderTheNameOnDisk) {
-  posix::IconvTextCodec codec;
+  const auto host_codec = headless::MakeHostTextCodec();
+  const platform::TextCodec& codec = *host_codec;
   test::ScratchDir dir;
   dir.Write("Neon.rwc", std::string(kHead) + Lines({"[MOV DATA]", "70", "2", "1", "Uper", "5", "20", "0", "6",
                                                     "Normal"}));
@@ -205,7 +207,8 @@ TEST(ReadCharacter, SinkHearsUnderTheNameOnDisk) {
 }
 
 TEST(ReadCharacter, LongLineIsReadAsSeveralLines) {
-  posix::IconvTextCodec codec;
+  const auto host_codec = headless::MakeHostTextCodec();
+  const platform::TextCodec& codec = *host_codec;
   test::ScratchDir dir;
   // The line buffer of the tank readers takes 254 bytes: "4" ends the first
   // piece and "2" is read as a line of its own.

@@ -1,7 +1,8 @@
-// CP932 <-> UTF-8 through iconv.
+// CP932 <-> UTF-8: the same cases for the codec of every host (iconv on
+// Linux, the system's code page 932 on Windows).
 #include <gtest/gtest.h>
 
-#include "platform/posix/posix.h"
+#include "platform/headless/host_services.h"
 
 namespace rw {
 namespace {
@@ -11,9 +12,9 @@ struct Pair {
   std::string cp932;
 };
 
-TEST(IconvTextCodec, JapaneseTextRoundTrips) {
-  posix::IconvTextCodec codec;
-  ASSERT_TRUE(codec.available());
+TEST(HostTextCodec, JapaneseTextRoundTrips) {
+  const auto host_codec = headless::MakeHostTextCodec();
+  const platform::TextCodec& codec = *host_codec;
   const std::vector<Pair> cases = {
       {"恐がり", "\x8B\xB0\x82\xAA\x82\xE8"},
       {"ＭＳ ゴシック", "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E"},
@@ -29,8 +30,9 @@ TEST(IconvTextCodec, JapaneseTextRoundTrips) {
   EXPECT_EQ(codec.Cp932ToUtf8(with_nul), with_nul);
 }
 
-TEST(IconvTextCodec, UndecodableBytesBecomeReplacementsAndDecodingGoesOn) {
-  posix::IconvTextCodec codec;
+TEST(HostTextCodec, UndecodableBytesBecomeReplacementsAndDecodingGoesOn) {
+  const auto host_codec = headless::MakeHostTextCodec();
+  const platform::TextCodec& codec = *host_codec;
   const std::string r = "\xEF\xBF\xBD";
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"A\xFF" "B", "A" + r + "B"},
@@ -42,8 +44,9 @@ TEST(IconvTextCodec, UndecodableBytesBecomeReplacementsAndDecodingGoesOn) {
   for (const auto& [in, want] : cases) EXPECT_EQ(codec.Cp932ToUtf8(in), want);
 }
 
-TEST(IconvTextCodec, CharactersWithoutACodePageFormBecomeQuestionMarks) {
-  posix::IconvTextCodec codec;
+TEST(HostTextCodec, CharactersWithoutACodePageFormBecomeQuestionMarks) {
+  const auto host_codec = headless::MakeHostTextCodec();
+  const platform::TextCodec& codec = *host_codec;
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"é", "?"},
       {"a\xF0\x9F\x98\x80" "b", "a?b"},  // an emoji
@@ -54,8 +57,9 @@ TEST(IconvTextCodec, CharactersWithoutACodePageFormBecomeQuestionMarks) {
   for (const auto& [in, want] : cases) EXPECT_EQ(codec.Utf8ToCp932(in), want) << in;
 }
 
-TEST(IconvTextCodec, LongTextCrossesTheConversionBuffer) {
-  posix::IconvTextCodec codec;
+TEST(HostTextCodec, LongTextCrossesTheConversionBuffer) {
+  const auto host_codec = headless::MakeHostTextCodec();
+  const platform::TextCodec& codec = *host_codec;
   std::string utf8, cp932;
   for (int i = 0; i < 3000; ++i) {
     utf8 += "恐";

@@ -41,7 +41,8 @@ class ScratchDir {
 
   const std::filesystem::path& path() const { return path_; }
   std::string str() const { return path_.string(); }
-  std::string File(std::string_view rel) const { return (path_ / rel).string(); }
+  // Paths in the host's own separators, as the lookup gives them back.
+  std::string File(std::string_view rel) const { return (path_ / rel).make_preferred().string(); }
 
   // Writes bytes exactly as given to a file below the folder (its folders
   // made as needed) and gives the file's path.
@@ -49,11 +50,11 @@ class ScratchDir {
     const auto p = path_ / rel;
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return p.string();
+    return std::filesystem::path(p).make_preferred().string();
   }
   std::string MakeDir(std::string_view rel) const {
     std::filesystem::create_directories(path_ / rel);
-    return (path_ / rel).string();
+    return (path_ / rel).make_preferred().string();
   }
 
  private:

@@ -10,7 +10,7 @@
 #include "platform/headless/services.h"
 #include "platform/headless/virtual_clock.h"
 #include "platform/headless/window_system.h"
-#include "platform/posix/posix.h"
+#include "platform/headless/host_services.h"
 
 namespace rw::headless {
 
@@ -31,8 +31,8 @@ class HeadlessHost final : public platform::Host {
   HeadlessClock& clock() override { return clock_; }
   HeadlessFiles& files() override { return files_; }
   platform::SettingsStore& store() override { return store_ != nullptr ? *store_ : memory_store_; }
-  platform::TextCodec& codec() override { return codec_; }
-  platform::FontLocator& fonts() override { return fonts_ != nullptr ? *fonts_ : fontconfig_; }
+  platform::TextCodec& codec() override { return *codec_; }
+  platform::FontLocator& fonts() override { return fonts_ != nullptr ? *fonts_ : *host_fonts_; }
   HeadlessWindowSystem& windows() override { return windows_; }
   HeadlessDialogs& dialogs() override { return dialogs_; }
   HeadlessMenus& menus() override { return menus_; }
@@ -69,8 +69,8 @@ class HeadlessHost final : public platform::Host {
   HeadlessFiles files_;
   MemorySettingsStore memory_store_;
   platform::SettingsStore* store_ = nullptr;
-  posix::IconvTextCodec codec_;
-  posix::FontconfigLocator fontconfig_;
+  std::unique_ptr<platform::TextCodec> codec_ = MakeHostTextCodec();
+  std::unique_ptr<platform::FontLocator> host_fonts_ = MakeHostFontLocator();
   platform::FontLocator* fonts_ = nullptr;
   HeadlessWindowSystem windows_;
   HeadlessDialogs dialogs_;

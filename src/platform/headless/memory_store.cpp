@@ -1,7 +1,6 @@
 #include "platform/headless/memory_store.h"
 
 #include "platform/platform.h"
-#include "platform/posix/posix.h"
 
 namespace rw::headless {
 
@@ -23,7 +22,7 @@ class MemorySettingsStore::Key final : public platform::SettingsKey {
   }
 
   bool Set(std::string_view name, std::string_view value) override {
-    if (access_ != platform::KeyAccess::Write || !posix::ValidValueName(name)) return false;
+    if (access_ != platform::KeyAccess::Write || !platform::ValidValueName(name)) return false;
     Value& v = pending_[Fold(name)];
     if (v.name.empty()) v.name = std::string(name);
     v.value = std::string(value);
@@ -46,7 +45,7 @@ class MemorySettingsStore::Key final : public platform::SettingsKey {
 };
 
 std::unique_ptr<platform::SettingsKey> MemorySettingsStore::Open(std::string_view path, platform::KeyAccess access) {
-  if (open_fails_ || !posix::ValidKeyPath(path)) return nullptr;
+  if (open_fails_ || !platform::ValidKeyPath(path)) return nullptr;
   return std::make_unique<Key>(*this, std::string(path), access);
 }
 

@@ -33,52 +33,11 @@ std::string_view TrimBlanks(std::string_view s) {
 using platform::EqualsIgnoreCaseAscii;
 using platform::ToLowerAscii;
 
-// Length of the well-formed UTF-8 sequence at s[i], or 0.
-std::size_t Utf8SequenceAt(std::string_view s, std::size_t i) {
-  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char c = b(i);
-  if (c < 0x80) return 1;
-  std::size_t n;
-  unsigned lo = 0x80, hi = 0xbf;  // allowed range of the second byte
-  if (c >= 0xc2 && c <= 0xdf) {
-    n = 2;
-  } else if (c >= 0xe0 && c <= 0xef) {
-    n = 3;
-    if (c == 0xe0) lo = 0xa0;  // no overlong forms
-    if (c == 0xed) hi = 0x9f;  // no surrogates
-  } else if (c >= 0xf0 && c <= 0xf4) {
-    n = 4;
-    if (c == 0xf0) lo = 0x90;
-    if (c == 0xf4) hi = 0x8f;  // nothing above U+10FFFF
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  if (b(i + 1) < lo || b(i + 1) > hi) return 0;
-  for (std::size_t k = 2; k < n; ++k) {
-    if (b(i + k) < 0x80 || b(i + k) > 0xbf) return 0;
-  }
-  return n;
-}
-
-bool ValidUtf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const std::size_t n = Utf8SequenceAt(s, i);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
+using platform::HasControl;
+using platform::Utf8SequenceAt;
+using platform::ValidUtf8;
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
-
-bool HasControl(std::string_view s) {
-  for (char c : s) {
-    if (IsControl(static_cast<unsigned char>(c))) return true;
-  }
-  return false;
-}
-
 
 // ---- lines -----------------------------------------------------------------
 SettingsLine MakeValueLine(std::string_view name, std::string_view value, std::size_t section) {
@@ -447,15 +406,6 @@ std::optional<std::string> DecodeSettingsValue(std::string_view raw) {
     }
   }
   return out;
-}
-
-bool ValidKeyPath(std::string_view path) {
-  return !path.empty() && !IsBlank(path.front()) && !IsBlank(path.back()) && !HasControl(path) && ValidUtf8(path);
-}
-
-bool ValidValueName(std::string_view name) {
-  return ValidKeyPath(name) && name.find('=') == std::string_view::npos && name.front() != '[' &&
-         name.front() != ';' && name.front() != '#';
 }
 
 // ---- the document ------------------------------------------------------------

@@ -36,6 +36,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/settings_names.h"
 #include "platform/settings_store.h"
 
 namespace rw::posix {
@@ -86,10 +87,9 @@ SettingsText ParseSettingsText(std::string_view text);
 std::string EncodeSettingsValue(std::string_view value);
 std::optional<std::string> DecodeSettingsValue(std::string_view raw);
 
-// Not empty, valid UTF-8, no control characters, no blank at either end.
-bool ValidKeyPath(std::string_view path);
-// As ValidKeyPath, and no "=", and not starting with "[", ";" or "#".
-bool ValidValueName(std::string_view name);
+// The names every store accepts (platform/settings_names.h).
+using platform::ValidKeyPath;
+using platform::ValidValueName;
 
 class FileSettingsStore : public platform::SettingsStore {
  public:

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the Windows target (scripts/build-windows.sh) and runs its tests
+# under Wine on a virtual X server of our own, in a fresh Wine prefix.
+# Every Wine run has a time limit (scripts/wine-run.sh); a crash fails its
+# test. Extra arguments go to ctest (e.g. -R RegistryStore).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+PACKAGES=(wine wine64 fonts-wine fonts-ipafont-gothic xvfb locales)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  APT_LOCK=${APT_LOCK:-/work/apt.lock}
+  [ -d "$(dirname "$APT_LOCK")" ] || APT_LOCK=/tmp/reefwick-apt.lock
+  flock "$APT_LOCK" $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive flock "$APT_LOCK" $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+# The Japanese locale makes Wine's ANSI code page 932.
+if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
+  $SUDO localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+fi
+./scripts/build-windows.sh
+
+prefix="$(mktemp -d /tmp/reefwick-wine.XXXXXX)"
+xvfb_fd=""
+cleanup() {
+  WINEPREFIX="$prefix" timeout 30 wineserver -k >/dev/null 2>&1 || true
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$prefix" "$prefix.lock"
+}
+trap cleanup EXIT
+# Our own X server: the display number it picked comes back on a pipe.
+exec {xvfb_fd}<> <(:)
+Xvfb -displayfd "$xvfb_fd" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB_PID=$!
+read -r -t 30 display <&"$xvfb_fd"
+export DISPLAY=":$display"
+export WINE_PREFIX_DIR="$prefix"
+# Set the prefix up once before the tests run in parallel.
+./scripts/wine-run.sh cmd /c exit 0 </dev/null >/dev/null 2>&1
+JOBS=${JOBS:-$(nproc)}
+ctest --test-dir build/windows --output-on-failure -j "$JOBS" "$@"

@@ -1,0 +1,2 @@
+# Every .cpp of this room belongs to it.
+file(GLOB RW_ROOM_SOURCES RELATIVE ${CMAKE_CURRENT_LIST_DIR} CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
