@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "gfx/gfx.h"
 #include "gfx/raster.h"
@@ -21,19 +22,20 @@ class HeapMemory final : public PixelMemory {
     const bool large = bytes >= kLargeBlockBytes;
     const std::size_t align = large ? kLargeBlockAlign : 64;
     const std::size_t rounded = (bytes + align - 1) / align * align;
-    void* p = std::aligned_alloc(align, rounded);
+    void* p = ::operator new(rounded, std::align_val_t{align}, std::nothrow);
     if (p == nullptr) return nullptr;
     if (large) {
       if (LargeBlockHook hook = g_large_block_hook.load(std::memory_order_relaxed)) hook(p, rounded);
     }
-    return std::unique_ptr<HeapMemory>(new HeapMemory(static_cast<Pixel*>(p)));
+    return std::unique_ptr<HeapMemory>(new HeapMemory(static_cast<Pixel*>(p), align));
   }
-  ~HeapMemory() override { std::free(p_); }
+  ~HeapMemory() override { ::operator delete(p_, std::align_val_t{align_}); }
   Pixel* data() override { return p_; }
 
  private:
-  explicit HeapMemory(Pixel* p) : p_(p) {}
+  HeapMemory(Pixel* p, std::size_t align) : p_(p), align_(align) {}
   Pixel* p_;
+  std::size_t align_;
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "platform/headless/host.h"
 
-#include "platform/posix/posix.h"
+#include "platform/headless/host_services.h"
 
 namespace rw::headless {
 
@@ -12,7 +12,7 @@ HeadlessHost::HeadlessHost(std::shared_ptr<HeadlessInstanceHub> hub)
       sound_(clock_),
       instance_(clock_, hub ? std::move(hub) : std::make_shared<HeadlessInstanceHub>()),
       loop_(clock_) {
-  posix::UseLargePagesForSurfaces();
+  PrepareSurfaceMemory();
 }
 
 HeadlessHost::~HeadlessHost() { windows_.DestroyAll(); }

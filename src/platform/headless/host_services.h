@@ -1,5 +1,5 @@
-// The two services the headless host borrows from the machine it runs on:
-// the CP932 codec and the font lookup. The build links the Linux or the
+// What the headless host borrows from the machine it runs on: the CP932
+// codec, the font lookup and how large surfaces get their memory. The build links the Linux or the
 // Windows pieces (host_services_posix.cpp, host_services_win32.cpp).
 #pragma once
 
@@ -11,5 +11,8 @@ namespace rw::headless {
 
 std::unique_ptr<platform::TextCodec> MakeHostTextCodec();
 std::unique_ptr<platform::FontLocator> MakeHostFontLocator();
+// Installs the host's way of backing large surfaces (huge pages on Linux);
+// nothing where the host has none without privileges (Windows).
+void PrepareSurfaceMemory();
 
 }  // namespace rw::headless

@@ -9,4 +9,6 @@ std::unique_ptr<platform::FontLocator> MakeHostFontLocator() {
   return std::make_unique<posix::FontconfigLocator>();
 }
 
+void PrepareSurfaceMemory() { posix::UseLargePagesForSurfaces(); }
+
 }  // namespace rw::headless

@@ -9,4 +9,6 @@ std::unique_ptr<platform::FontLocator> MakeHostFontLocator() {
   return std::make_unique<win32::SystemFontLocator>();
 }
 
+void PrepareSurfaceMemory() {}
+
 }  // namespace rw::headless
