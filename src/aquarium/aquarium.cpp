@@ -183,6 +183,16 @@ void CAquaWnd::PlaceAccessories(int w, int h) {
   PrepareAccessoryRepairs();
 }
 
+void CAquaWnd::RebuildStillTank() {
+  const platform::Size r = ClientSize();
+  BuildBackground(r.w, r.h);
+  if (!m_bDataRead) {
+    if (m_pBackDC) DrawMissingDataNotice(r.w, r.h);
+  } else {
+    PlaceAccessories(r.w, r.h);
+  }
+}
+
 void CAquaWnd::DrawMissingDataNotice(int w, int h) {
   const std::string text = LoadResString(kIdsNoDataFile);
   const std::string fontFile = m_host.fonts().FontFileFor(LoadResString(kIdsTankFace), 700);
@@ -307,16 +317,11 @@ bool CAquaWnd::LoadScene() {
   // 4.
   const bool ok = LoadDataFile();
   if (m_nFishCount < 0) m_nFishCount = 0;  // a negative count means no fish
-  // 5, 6.
+  // 5 to 7.
+  m_bDataRead = ok;
+  RebuildStillTank();
   const platform::Size r = ClientSize();
   const int w = r.w, h = r.h;
-  BuildBackground(w, h);
-  // 7.
-  if (!ok) {
-    if (m_pBackDC) DrawMissingDataNotice(w, h);
-  } else {
-    PlaceAccessories(w, h);
-  }
   // 8.
   if (m_pBackDC && m_pFrameDC) {
     gfx::Blit(*m_pFrameDC, 0, 0, w, h, *m_pBackDC, 0, 0, gfx::Rop::Copy);

@@ -135,6 +135,10 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   // The still tank for a window of width w and height h.
   void BuildBackground(int w, int h);
   void PlaceAccessories(int w, int h);
+  // The still tank drawn again for the window as the last scene load drew
+  // it (background, then the sand and still accessories, or the notice when
+  // no data file was read): for a change of the light.
+  void RebuildStillTank();
 
   // The looping tank sound on or off (nothing when the tank has none). Off
   // stops any wave sound of the program, whichever window started it.
@@ -206,6 +210,8 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
 
   platform::Host& host() const { return m_host; }
   platform::Window* window() const { return m_pWindow; }
+  // Where the window's client area starts on the screen.
+  platform::Point origin() const { return m_ptOrigin; }
   Random& random() { return m_random; }
 
   // ---- the model (with the data file's fields, DataFileScene) ----------
@@ -280,6 +286,7 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   platform::Window* m_pWindow = nullptr;
   Random m_random;
   bool m_bInDestructor = false;
+  bool m_bDataRead = false;  // the last scene load read its data file
 
   std::unique_ptr<AquaProgram> m_pOwnProgram;
   AquaProgram* m_pProgram = nullptr;

@@ -1,5 +1,5 @@
-// The system's resources: the string table now; dialog templates, the menu
-// and the icon live here as well.
+// The system's resources: the string table, dialog templates and the menu
+// (the icon lives here as well).
 #pragma once
 
 #include "platform/platform.h"
@@ -27,5 +27,25 @@ inline constexpr const char* kSettingsDialogCaption = "YM's Screen Saver Reefwic
 // The template of dialog resource id, or nullptr when there is none. The
 // templates are built once and never change.
 const platform::DialogTemplate* FindDialogTemplate(int id);
+
+// ---- menus -------------------------------------------------------------------
+inline constexpr int kIdrTankMenu = 139;  // the full-screen tank's context menu
+// Its commands.
+inline constexpr int kIdmSaverMode = 32781;
+inline constexpr int kIdmWallpaperMode = 32782;
+inline constexpr int kIdmSettings = 32783;
+inline constexpr int kIdmEndSaver = 32787;
+inline constexpr int kIdmFeed = 32789;
+inline constexpr int kIdmMinimize = 32790;
+inline constexpr int kIdmLight = 32791;
+inline constexpr int kIdmLightTimes = 32792;
+inline constexpr int kIdmAllHungry = 32793;
+inline constexpr int kIdmSatiety = 32796;  // its text is replaced before the menu shows
+inline constexpr int kIdmDrawingTime = 32797;
+inline constexpr int kIdsSatiety = 108;     // caption of the satiety item
+
+// The menu resource id as stored: a bar whose items are popups; nullptr
+// when there is none. Callers copy a popup to change its marks and texts.
+const platform::Menu* FindMenuResource(int id);
 
 }  // namespace rw

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -66,6 +67,8 @@ class SaverGroup : public std::enable_shared_from_this<SaverGroup> {
   CSaverWnd* Leader() const { return m_members.empty() ? nullptr : m_members.front(); }
   // The status the program ends with once the last member is gone.
   void SetExitCode(int code) { m_nExitCode = code; }
+  // The members, in the order they joined.
+  const std::vector<CSaverWnd*>& members() const { return m_members; }
 
  private:
   platform::Host& m_host;
@@ -141,6 +144,24 @@ class CSaverWnd : public CAquaWnd {
   // After the tank lost the keyboard to another program's window in saver
   // mode, it comes back over it and takes the keyboard again this late.
   static constexpr int kRetakeMs = 300;
+  // ---- the context menu's commands ----------------------------------------------
+  // The tank menu as it shows now: the popup of menu 139 with its marks and
+  // the fish's satiety.
+  platform::Menu MakeContextMenu() const;
+  // The satiety item's text: the fish's average satiety, halved, as a
+  // percentage ("--%" with no fish in the tank).
+  std::string SatietyText() const;
+  // Food under the cursor: the free pellets of the first 30 are dropped.
+  void Feed();
+  // Every fish's satiety to 0.
+  void MakeAllHungry();
+  // The light switched over: the still tank drawn anew for it, fish, food
+  // and bubbles gone until the next frame, the bubbles scattered anew.
+  void SwitchLight();
+  // The drawing-time figure on or off (stored at once); off wipes its corner.
+  void SetDrawingTime(int on);
+  // What the full-screen saver does on each menu command (OnCommand).
+  void DoCommand(int id);
 
   // ---- one full-screen saver per user ----------------------------------------
   // Holds kSaverInstanceName while the window lives; another start that
@@ -163,15 +184,15 @@ class CSaverWnd : public CAquaWnd {
   void OnPaint(platform::Window& w) override;
   void OnMessage(platform::Window& w, int msg, std::intptr_t wp, std::intptr_t lp) override;
   void OnDestroy(platform::Window& w) override;
+  void OnCommand(platform::Window& w, int id) override;
 
  protected:
   // The right button with the mouse ignored, after the password: the tank's
-  // context menu at the pressed point (client = screen coordinates here).
-  // The menu and its commands are not part of the saver yet: nothing opens.
+  // context menu at the pressed point (client coordinates); the chosen
+  // command is carried out before this returns.
   virtual void ShowContextMenu(platform::Point pt);
   // Every two minutes, after the hunger tick: the light follows the hours
-  // LightOn and LightOff. Comes with the context menu's light commands;
-  // nothing yet.
+  // LightOn and LightOff, acting only during those two hours.
   virtual void CheckLightTimes();
   // Plays the opened music from its beginning.
   virtual void PlayMusic();
@@ -183,6 +204,20 @@ class CSaverWnd : public CAquaWnd {
   void EndByKeyOrButton(platform::Window& w);
   void EndByRightButton(platform::Window& w, platform::Point pt);
   void HungerTick();
+  // Each window of the group (this one alone without a group) in turn;
+  // what the user does on one monitor's tank acts on the whole saver.
+  template <class F>
+  void ForEachInGroup(F&& f) {
+    if (!m_pGroup) {
+      f(*this);
+      return;
+    }
+    const std::vector<CSaverWnd*> members = m_pGroup->members();
+    for (CSaverWnd* m : members) f(*m);
+  }
+  void WakeUpGroup();
+  // A command asks to have the cursor hidden again in saver mode.
+  void HideCursorInSaverMode();
   // The frame surface onto the window (clipped), all of it invalidated.
   void ShowFrame(platform::Window& w);
   void ReleaseInstance();

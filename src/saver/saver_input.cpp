@@ -43,7 +43,7 @@ void CSaverWnd::EndByMouseMove(platform::Window& w, platform::Point pt) {
   // only taken note of: the desktop reports the pointer where it stands.
   if (!(m_ptLastMouse == kNoPosition) && !(pt == m_ptLastMouse)) {
     if (IgnoreMouse != 0) {
-      WakeUp();
+      WakeUpGroup();
     } else if (CheckPassword()) {
       w.Post(kMsgClose);
     }
@@ -55,7 +55,7 @@ void CSaverWnd::EndByMouseMove(platform::Window& w, platform::Point pt) {
 void CSaverWnd::EndByKeyOrButton(platform::Window& w) {
   if (!CheckPassword()) return;
   if (IgnoreMouse != 0 && LeftClickMode != 0) {
-    EnterWallpaperMode();
+    ForEachInGroup([](CSaverWnd& s) { s.EnterWallpaperMode(); });
     return;
   }
   WakeUp();
@@ -63,7 +63,7 @@ void CSaverWnd::EndByKeyOrButton(platform::Window& w) {
 }
 
 void CSaverWnd::EndByRightButton(platform::Window& w, platform::Point pt) {
-  WakeUp();
+  WakeUpGroup();
   if (IgnoreMouse == 0) {
     if (CheckPassword()) {
       WakeUp();

@@ -155,6 +155,10 @@ void CSaverWnd::WakeUp() {
   ShowFrame(*w);
 }
 
+void CSaverWnd::WakeUpGroup() {
+  ForEachInGroup([](CSaverWnd& s) { s.WakeUp(); });
+}
+
 void CSaverWnd::ShowFrame(platform::Window& w) {
   if (!m_pFrameDC) return;
   const platform::Size s = w.ClientSize();
@@ -188,10 +192,6 @@ void CSaverWnd::ComeForward() {
   platform::Window* w = window();
   if (w != nullptr && !w->IsMinimized()) w->BringToFront();
 }
-
-void CSaverWnd::ShowContextMenu(platform::Point /*pt*/) {}
-
-void CSaverWnd::CheckLightTimes() {}
 
 void CSaverWnd::PlayMusic() { m_BgmPlayer.Play(); }
 

@@ -101,5 +101,36 @@ TEST(DialogTemplates, UnknownIdHasNone) {
   EXPECT_EQ(FindDialogTemplate(136000), nullptr);
 }
 
+// ---- the tank menu ------------------------------------------------------------------
+
+TEST(ResMenuTest, TheTankMenuIsOnePopupWithItsItemsInOrder) {
+  const platform::Menu* menu = FindMenuResource(kIdrTankMenu);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->items.size(), 1u);
+  const std::vector<platform::MenuItem>& items = menu->items[0].submenu;
+  struct Row {
+    int id;  // 0: a separator
+    const char* text;
+  };
+  const std::vector<Row> want = {
+      {32789, "餌をやる"}, {32793, "全ての魚を空腹に"}, {32796, "満腹度"}, {0, ""},
+      {32791, "照明"}, {32792, "照明を自動で設定"}, {0, ""},
+      {32781, "セーバーモード"}, {32782, "壁紙モード"}, {32790, "最小化"}, {0, ""},
+      {32783, "設定の変更..."}, {0, ""},
+      {32797, "描画時間表示"}, {0, ""},
+      {32787, "セーバーの終了"},
+  };
+  ASSERT_EQ(items.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(items[i].separator, want[i].id == 0) << i;
+    EXPECT_EQ(items[i].id, want[i].id) << i;
+    EXPECT_EQ(items[i].text, want[i].text) << i;
+    EXPECT_TRUE(items[i].enabled) << i;
+    EXPECT_FALSE(items[i].checked) << i;
+    EXPECT_TRUE(items[i].submenu.empty()) << i;
+  }
+  EXPECT_EQ(FindMenuResource(138), nullptr);
+}
+
 }  // namespace
 }  // namespace rw

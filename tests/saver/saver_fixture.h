@@ -21,14 +21,18 @@ namespace pf = rw::platform;
 inline const std::string kTanks = std::string(REEFWICK_SHARE_DIR) + "/tanks";
 
 // The saver's right button with the mouse ignored opens the context menu;
-// this one remembers where instead.
+// this one remembers where, and opens it only when asked to.
 class MenuRecordingSaver final : public rw::CSaverWnd {
  public:
   using rw::CSaverWnd::CSaverWnd;
   std::vector<pf::Point> menus;
+  bool open_menus = false;
 
  protected:
-  void ShowContextMenu(pf::Point pt) override { menus.push_back(pt); }
+  void ShowContextMenu(pf::Point pt) override {
+    menus.push_back(pt);
+    if (open_menus) rw::CSaverWnd::ShowContextMenu(pt);
+  }
 };
 
 inline bool Logged(const hl::HeadlessWindow& w, const std::string& entry) {
@@ -53,6 +57,8 @@ class SaverTest : public ::testing::Test {
   // Self-deleting: valid only while win is alive.
   MenuRecordingSaver* saver = nullptr;
   hl::HeadlessWindow* win = nullptr;
+  // Whether the right button opens the real menu.
+  bool open_menus = false;
 
   SaverTest() {
     host.files().SetTankDirectory(kTanks);
@@ -82,6 +88,7 @@ class SaverTest : public ::testing::Test {
   // As start-up makes it: full screen, captioned, scene loaded, shown.
   void Start() {
     saver = new MenuRecordingSaver(host, &program);
+    saver->open_menus = open_menus;
     ASSERT_TRUE(saver->CreateFullScreen());
     saver->window()->SetTitle(std::string(rw::kSaverCaption));
     ASSERT_TRUE(saver->LoadScene());
