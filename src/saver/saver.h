@@ -218,6 +218,8 @@ class CSaverWnd : public CAquaWnd {
   void WakeUpGroup();
   // A command asks to have the cursor hidden again in saver mode.
   void HideCursorInSaverMode();
+  // Tells the user that a setting changed from the menu was not stored.
+  void ReportUnstoredSetting();
   // The frame surface onto the window (clipped), all of it invalidated.
   void ShowFrame(platform::Window& w);
   void ReleaseInstance();

@@ -23,6 +23,12 @@ constexpr int kPelletsPerFeeding = 30;
 constexpr int kFeedHalfSpread = 200;
 constexpr int kFeedDepth = 100;
 
+// A setting the menu changed could not be written: the tank runs with it,
+// but the next start will not know it.
+constexpr const char* kUnstoredMessage =
+    "設定を保存できませんでした。\n"
+    "次に起動したときは以前の設定に戻ります。";
+
 void MarkItem(platform::Menu& menu, int id, bool checked) {
   for (platform::MenuItem& item : menu.items) {
     if (item.id == id && !item.separator) item.checked = checked;
@@ -83,6 +89,13 @@ void CSaverWnd::HideCursorInSaverMode() {
   if (m_bSaverMode == 1) HideMouseCursor();
 }
 
+void CSaverWnd::ReportUnstoredSetting() {
+  ShowMouseCursor();
+  host().dialogs().MessageBox({}, kUnstoredMessage, std::string(kSaverCaption), platform::MessageButtons::Ok,
+                              platform::MessageIcon::Error);
+  HideCursorInSaverMode();
+}
+
 void CSaverWnd::DoCommand(int id) {
   platform::Window* w = window();
   if (w == nullptr) return;
@@ -124,8 +137,8 @@ void CSaverWnd::DoCommand(int id) {
     case kIdmDrawingTime: {
       HideCursorInSaverMode();
       const int on = DrawingTime != 0 ? 0 : 1;
-      WriteDrawingTime(host().store(), on);
       ForEachInGroup([on](CSaverWnd& s) { s.SetDrawingTime(on); });
+      if (!WriteDrawingTime(host().store(), on)) ReportUnstoredSetting();
       break;
     }
     case kIdmEndSaver:

@@ -318,6 +318,16 @@ TEST_F(MenuTest, TheDrawingTimeSwitchIsStoredAtOnceAndOffWipesTheCorner) {
   EXPECT_FALSE(SamePixels(win->presented(), *saver->m_pBackDC, corner));
 }
 
+TEST_F(MenuTest, ASwitchThatCannotBeStoredIsReported) {
+  Start();
+  host.memory_store().SetWritesFail(true);
+  Choose(rw::kIdmDrawingTime);
+  EXPECT_EQ(saver->DrawingTime, 1);  // the tank goes on with it
+  ASSERT_EQ(host.dialogs().message_boxes().size(), 1u);
+  EXPECT_NE(host.dialogs().message_boxes()[0].text.find("保存できませんでした"), std::string::npos);
+  EXPECT_FALSE(win->cursor_visible());
+}
+
 // ---- modes and the end -------------------------------------------------------------------------
 
 TEST_F(MenuTest, ModeCommandsMoveTheTankAndEndTheSaverEndsIt) {
