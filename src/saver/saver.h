@@ -158,6 +158,10 @@ class CSaverWnd : public CAquaWnd {
   // The light switched over: the still tank drawn anew for it, fish, food
   // and bubbles gone until the next frame, the bubbles scattered anew.
   void SwitchLight();
+  // Asks for the hours of the light (8 and 21 proposed when it is switched
+  // by hand) and stores them at once; equal hours mean by hand only. The
+  // tanks stand still meanwhile.
+  void SetLightTimes();
   // The drawing-time figure on or off (stored at once); off wipes its corner.
   void SetDrawingTime(int on);
   // What the full-screen saver does on each menu command (OnCommand).
@@ -218,6 +222,8 @@ class CSaverWnd : public CAquaWnd {
   void WakeUpGroup();
   // A command asks to have the cursor hidden again in saver mode.
   void HideCursorInSaverMode();
+  // A modal dialog of the menu's; input on the tanks waits for it.
+  int RunDialog(CDialog& dlg);
   // Tells the user that a setting changed from the menu was not stored.
   void ReportUnstoredSetting();
   // The frame surface onto the window (clipped), all of it invalidated.
@@ -232,7 +238,7 @@ class CSaverWnd : public CAquaWnd {
   void LockFailed(platform::Window& w);
   void RetakeFront(platform::Window& w);
 
-  bool m_bAsking = false;  // the password question is open
+  bool m_bAsking = false;  // the password question (or a dialog of the menu's) is open
   bool m_bLocked = false;
   int m_nLockTries = 0;
   int m_nExitCode = 0;

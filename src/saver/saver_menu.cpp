@@ -22,6 +22,9 @@ constexpr int kPelletsPerFeeding = 30;
 // that far from the left edge.
 constexpr int kFeedHalfSpread = 200;
 constexpr int kFeedDepth = 100;
+// What the light-times dialog proposes while the light is switched by hand.
+constexpr int kDefaultLightOn = 8;
+constexpr int kDefaultLightOff = 21;
 
 // A setting the menu changed could not be written: the tank runs with it,
 // but the next start will not know it.
@@ -89,6 +92,15 @@ void CSaverWnd::HideCursorInSaverMode() {
   if (m_bSaverMode == 1) HideMouseCursor();
 }
 
+int CSaverWnd::RunDialog(CDialog& dlg) {
+  // Input reaching the tanks meanwhile belongs to the dialog: ending the
+  // saver under it would pull the window from beneath its caller.
+  m_bAsking = true;
+  const int result = dlg.DoModal();
+  m_bAsking = false;
+  return result;
+}
+
 void CSaverWnd::ReportUnstoredSetting() {
   ShowMouseCursor();
   host().dialogs().MessageBox({}, kUnstoredMessage, std::string(kSaverCaption), platform::MessageButtons::Ok,
@@ -133,6 +145,9 @@ void CSaverWnd::DoCommand(int id) {
       break;
     case kIdmMinimize:
       ForEachInGroup([](CSaverWnd& s) { s.Minimize(); });
+      break;
+    case kIdmLightTimes:
+      SetLightTimes();
       break;
     case kIdmDrawingTime: {
       HideCursorInSaverMode();
@@ -209,6 +224,32 @@ void CSaverWnd::SetDrawingTime(int on) {
 }
 
 // ---- the light by the hour ---------------------------------------------------------------
+
+void CSaverWnd::SetLightTimes() {
+  // The tanks stand still while the hours are asked for.
+  ForEachInGroup([](CSaverWnd& s) {
+    if (platform::Window* w = s.window()) w->KillTimer(kTimerFrame);
+  });
+  CLightDlg dlg(host());
+  dlg.m_nOnHour = LightOn == -1 ? kDefaultLightOn : LightOn;
+  dlg.m_nOffHour = LightOn == -1 ? kDefaultLightOff : LightOff;
+  const int result = RunDialog(dlg);
+  if (result == platform::kIdOk) {
+    // Equal hours leave the light to the hand alone.
+    const bool by_hand = dlg.m_nOnHour == dlg.m_nOffHour;
+    const std::int32_t on = by_hand ? -1 : dlg.m_nOnHour;
+    const std::int32_t off = by_hand ? -1 : dlg.m_nOffHour;
+    ForEachInGroup([on, off](CSaverWnd& s) {
+      s.LightOn = on;
+      s.LightOff = off;
+    });
+    if (!WriteLightHours(host().store(), on, off)) ReportUnstoredSetting();
+  }
+  HideCursorInSaverMode();
+  ForEachInGroup([](CSaverWnd& s) {
+    if (platform::Window* w = s.window()) w->SetTimer(kTimerFrame, s.Interval);
+  });
+}
 
 void CSaverWnd::CheckLightTimes() {
   if (LightOn == -1) return;

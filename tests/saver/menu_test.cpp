@@ -299,6 +299,56 @@ TEST_F(LightTimesTest, WithoutLightTimesTheHourChangesNothing) {
   EXPECT_TRUE(changes.empty());
 }
 
+TEST_F(MenuTest, TheLightTimesDialogProposesEightAndTwentyOneAndEqualHoursMeanByHand) {
+  struct Case {
+    const char* stored_on;
+    const char* stored_off;
+    const char* shown_on;
+    const char* shown_off;
+    const char* typed_on;
+    const char* typed_off;
+    int button;
+    const char* want_on;
+    const char* want_off;
+  };
+  const Case cases[] = {
+      {"-1", "-1", "8", "21", "7", "7", pf::kIdOk, "-1", "-1"},
+      {"-1", "-1", "8", "21", "8", "21", pf::kIdOk, "8", "21"},
+      {"6", "22", "6", "22", "5", "5", pf::kIdOk, "-1", "-1"},
+      {"6", "22", "6", "22", "9", "20", pf::kIdCancel, "6", "22"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stored_on) + " " + c.typed_on + " " + std::to_string(c.button));
+    Set("LightOn", c.stored_on);
+    Set("LightOff", c.stored_off);
+    Start();
+    std::vector<std::string> shown;
+    bool frames_stopped = false;
+    host.PushDialogScript([&](hl::ModalDialog& d) {
+      shown = {d.Text(rw::CLightDlg::kIdcOnHour), d.Text(rw::CLightDlg::kIdcOffHour)};
+      frames_stopped = !win->TimerPeriod(rw::kTimerFrame);
+      EXPECT_TRUE(host.PressKey(*win, 'A'));  // the dialog's, not an end
+      d.SetText(rw::CLightDlg::kIdcOnHour, c.typed_on);
+      d.SetText(rw::CLightDlg::kIdcOffHour, c.typed_off);
+      d.Click(c.button);
+    });
+    Choose(rw::kIdmLightTimes);
+    ASSERT_FALSE(Ended());
+    ASSERT_EQ(host.dialogs().runs().back().template_id, rw::kIddLight);
+    EXPECT_EQ(host.dialogs().runs().back().owner, 0u);
+    EXPECT_EQ(shown, (std::vector<std::string>{c.shown_on, c.shown_off}));
+    EXPECT_TRUE(frames_stopped);
+    EXPECT_EQ(win->TimerPeriod(rw::kTimerFrame), 50);
+    EXPECT_FALSE(win->cursor_visible());
+    EXPECT_EQ(std::to_string(saver->LightOn), c.want_on);
+    EXPECT_EQ(std::to_string(saver->LightOff), c.want_off);
+    EXPECT_EQ(host.memory_store().Get(rw::kSettingsKeyPath, "LightOn"), c.want_on);
+    EXPECT_EQ(host.memory_store().Get(rw::kSettingsKeyPath, "LightOff"), c.want_off);
+    Choose(rw::kIdmEndSaver);
+    ASSERT_TRUE(Ended());
+  }
+}
+
 // ---- the drawing-time figure ---------------------------------------------------------------
 
 TEST_F(MenuTest, TheDrawingTimeSwitchIsStoredAtOnceAndOffWipesTheCorner) {
