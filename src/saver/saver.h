@@ -158,6 +158,10 @@ class CSaverWnd : public CAquaWnd {
   // The light switched over: the still tank drawn anew for it, fish, food
   // and bubbles gone until the next frame, the bubbles scattered anew.
   void SwitchLight();
+  // The settings dialog, once for all tanks: they stand still and silent
+  // behind it; after OK the values are stored and every tank reads them and
+  // loads its scene again; either way sound, music and frames start again.
+  void ChangeSettings();
   // Asks for the hours of the light (8 and 21 proposed when it is switched
   // by hand) and stores them at once; equal hours mean by hand only. The
   // tanks stand still meanwhile.
@@ -222,6 +226,9 @@ class CSaverWnd : public CAquaWnd {
   void WakeUpGroup();
   // A command asks to have the cursor hidden again in saver mode.
   void HideCursorInSaverMode();
+  // After the settings dialog: the stored settings read and the scene
+  // loaded again when they changed; sounds and frames started again.
+  void TakeSettings(bool changed);
   // A modal dialog of the menu's; input on the tanks waits for it.
   int RunDialog(CDialog& dlg);
   // Tells the user that a setting changed from the menu was not stored.

@@ -32,6 +32,12 @@ constexpr const char* kUnstoredMessage =
     "設定を保存できませんでした。\n"
     "次に起動したときは以前の設定に戻ります。";
 
+// The settings dialog's values could not be written: the tanks can only go
+// on with what is stored.
+constexpr const char* kSettingsUnstoredMessage =
+    "設定を保存できませんでした。\n"
+    "水槽は以前の設定のまま動きます。";
+
 void MarkItem(platform::Menu& menu, int id, bool checked) {
   for (platform::MenuItem& item : menu.items) {
     if (item.id == id && !item.separator) item.checked = checked;
@@ -146,6 +152,9 @@ void CSaverWnd::DoCommand(int id) {
     case kIdmMinimize:
       ForEachInGroup([](CSaverWnd& s) { s.Minimize(); });
       break;
+    case kIdmSettings:
+      ChangeSettings();
+      break;
     case kIdmLightTimes:
       SetLightTimes();
       break;
@@ -221,6 +230,70 @@ void CSaverWnd::SetDrawingTime(int on) {
   DrawingTime = on != 0 ? 1 : 0;
   platform::Window* w = window();
   if (DrawingTime == 0 && w != nullptr) EraseDrawingTime(*w);
+}
+
+// ---- the settings --------------------------------------------------------------------------
+
+void CSaverWnd::ChangeSettings() {
+  // Every tank stands still, falls silent and steps back behind the dialog.
+  ForEachInGroup([](CSaverWnd& s) {
+    platform::Window* w = s.window();
+    if (w == nullptr) return;
+    w->KillTimer(kTimerFrame);
+    w->KillTimer(kTimerBlackOut);
+    if (s.BGM != 0) s.SetMusic(false);
+    s.SetTankSound(false);
+    w->SetZOrder(platform::ZOrder::Bottom);
+    w->SetZOrder(platform::ZOrder::NotTopmost);
+  });
+  CSettingsDlg dlg(host(), &program());
+  dlg.LoadSettings();
+  const int result = RunDialog(dlg);
+  ForEachInGroup([](CSaverWnd& s) { s.RestoreMode(); });
+  bool stored = false;
+  if (result == platform::kIdOk) {
+    // Settings that did not reach the store are never taken as saved.
+    while (!(stored = dlg.SaveSettings())) {
+      ShowMouseCursor();
+      const int again = host().dialogs().MessageBox({}, kSettingsUnstoredMessage, kSettingsDialogCaption,
+                                                    platform::MessageButtons::RetryCancel,
+                                                    platform::MessageIcon::Error);
+      HideCursorInSaverMode();
+      if (again != platform::kIdRetry) break;
+    }
+  }
+  ForEachInGroup([stored](CSaverWnd& s) { s.TakeSettings(stored); });
+}
+
+void CSaverWnd::TakeSettings(bool changed) {
+  platform::Window* w = window();
+  if (w == nullptr) return;
+  const bool wallpaper = m_bSaverMode == 0;
+  if (changed) {
+    ReadWindowSettings();
+    if (WallPaperType == kBackDesktop) WallPaperType = kBackSnapshot;
+    if (BackgroundPowerSave != 0 && wallpaper) {
+      m_bSavedWeedSway = YureruMizukusa;
+      m_bSavedAeration = Airation;
+      YureruMizukusa = 0;
+      Airation = 0;
+    }
+    // Waking from a black-out restarts the timers and shows the new tank.
+    m_bBlackedOut = 1;
+    const std::int32_t sound = Sound;
+    if (wallpaper && BackgroundSoundOff != 0) Sound = 0;
+    LoadScene();
+    WakeUp();
+    Sound = sound;
+  }
+  if (!(m_bSaverMode == 0 && BackgroundSoundOff != 0)) {
+    if (Sound != 0) SetTankSound(true);
+    if (BGM != 0) {
+      SetMusic(true);
+      PlayMusic();
+    }
+  }
+  w->SetTimer(kTimerFrame, Interval);
 }
 
 // ---- the light by the hour ---------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The full-screen tank's context menu on the headless host: what it shows,
 // each command, the light by the hour in virtual time, and the tanks of
 // several monitors acting together.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,15 @@ using pf::MouseButton;
 
 class MenuTest : public SaverTest {
  protected:
+  // The window shows the frame (and whatever food sinks on it).
+  bool SameAsFrameHere() {
+    for (int y = 0; y < 480; y += 4) {
+      for (int x = 0; x < 640; x += 4) {
+        if (win->presented().at(x, y) != saver->m_pFrameDC->at(x, y) && saver->m_bFeeding == 0) return false;
+      }
+    }
+    return true;
+  }
   MenuTest() {
     Set("IgnoreMouse", "1");
     open_menus = true;
@@ -402,6 +412,129 @@ TEST_F(MenuTest, ModeCommandsMoveTheTankAndEndTheSaverEndsIt) {
   EXPECT_EQ(host.loop().quit_code(), 0);
 }
 
+// ---- the settings ---------------------------------------------------------------------
+
+class MenuSettingsTest : public MenuTest {
+ protected:
+  MenuSettingsTest() {
+    Set("Sound", "1");
+    Set("BGM", "1");
+    Set("BGMFile", kTanks + "/music.lst");
+    Set("BOTime", "1");
+  }
+  // The settings dialog from the menu, answered by the script.
+  void ChangeSettings(std::function<void(hl::ModalDialog&)> script) {
+    host.PushDialogScript(std::move(script));
+    Choose(rw::kIdmSettings);
+  }
+  int SettingsRuns() {
+    int n = 0;
+    for (const hl::DialogRun& r : host.dialogs().runs()) n += r.template_id == rw::kIddSettings;
+    return n;
+  }
+  bool Called(const std::string& prefix) {
+    for (const std::string& c : host.sound().calls()) {
+      if (c.rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(MenuSettingsTest, CancelStillStartsSoundMusicAndFramesAgain) {
+  Start();
+  ASSERT_TRUE(Called("wave-loop"));
+  host.sound().ClearCalls();
+  win->ClearLog();
+  bool quiet = false, still = false;
+  ChangeSettings([&](hl::ModalDialog& d) {
+    // (The dialog's own preview tank sounds meanwhile.)
+    quiet = Called("midi-close") && Called("wave-stop");
+    still = !win->TimerPeriod(rw::kTimerFrame) && !win->TimerPeriod(rw::kTimerBlackOut);
+    EXPECT_TRUE(Logged(*win, "zorder bottom"));
+    EXPECT_TRUE(Logged(*win, "zorder notopmost"));
+    EXPECT_TRUE(host.PressKey(*win, 'A'));  // the dialog's, not an end
+    host.sound().ClearCalls();
+    d.Click(pf::kIdCancel);
+  });
+  ASSERT_FALSE(Ended());
+  EXPECT_TRUE(quiet);
+  EXPECT_TRUE(still);
+  EXPECT_FALSE(host.sound().wave().empty());
+  EXPECT_TRUE(Called("midi-play"));
+  EXPECT_EQ(win->TimerPeriod(rw::kTimerFrame), 50);
+  EXPECT_EQ(win->TimerPeriod(rw::kTimerBlackOut), 60000);  // the mode restored
+  EXPECT_TRUE(win->topmost());
+  EXPECT_FALSE(win->cursor_visible());
+  EXPECT_EQ(SettingsRuns(), 1);
+}
+
+TEST_F(MenuSettingsTest, OkStoresReadsAndReloadsTheTank) {
+  Start();
+  ChangeSettings([&](hl::ModalDialog& d) {
+    d.Click(rw::CSettingsDlg::kIdcDrawingTime);
+    d.Click(pf::kIdOk);
+  });
+  EXPECT_EQ(host.memory_store().Get(rw::kSettingsKeyPath, "DrawingTime"), "1");
+  EXPECT_EQ(saver->DrawingTime, 1);
+  EXPECT_EQ(saver->WallPaperType, rw::kBackSnapshot);  // the desktop, as the screen looked
+  EXPECT_EQ(saver->m_bBlackedOut, 0);
+  EXPECT_EQ(win->TimerPeriod(rw::kTimerFrame), 50);
+  EXPECT_EQ(win->TimerPeriod(rw::kTimerTwoMinutes), rw::kTwoMinutesMs);
+  EXPECT_FALSE(host.sound().wave().empty());
+  host.Advance(500);
+  EXPECT_TRUE(SameAsFrameHere());
+}
+
+TEST_F(MenuSettingsTest, InQuietWallpaperModeTheNewTankStaysSilentAndItsEffectsSetAside) {
+  Set("BackgroundPowerSave", "1");
+  Set("BackgroundSoundOff", "1");
+  Set("Airation", "1");
+  Set("YureruMizukusa", "1");
+  Start();
+  Choose(rw::kIdmWallpaperMode);
+  ASSERT_EQ(saver->Airation, 0);
+  ChangeSettings([&](hl::ModalDialog& d) {
+    host.sound().ClearCalls();  // what the dialog's preview played
+    d.Click(pf::kIdOk);
+  });
+  EXPECT_EQ(saver->m_bSaverMode, 0);
+  EXPECT_EQ(saver->Airation, 0);
+  EXPECT_EQ(saver->YureruMizukusa, 0);
+  EXPECT_EQ(saver->m_bSavedAeration, 1);
+  EXPECT_EQ(saver->m_bSavedWeedSway, 1);
+  EXPECT_EQ(saver->Sound, 1);  // held off only for the load
+  EXPECT_FALSE(Called("wave-loop"));
+  EXPECT_FALSE(Called("midi-play"));
+  EXPECT_EQ(win->TimerPeriod(rw::kTimerFrame), 50);
+  // Back in saver mode the effects and the sounds return.
+  Choose(rw::kIdmSaverMode);
+  EXPECT_EQ(saver->Airation, 1);
+  EXPECT_TRUE(Called("wave-loop"));
+}
+
+TEST_F(MenuSettingsTest, SettingsThatCannotBeStoredAreNotTakenAndCanBeTriedAgain) {
+  Start();
+  host.memory_store().SetWritesFail(true);
+  host.dialogs().PushMessageBoxAnswer(pf::kIdRetry);
+  host.dialogs().PushMessageBoxAnswer(pf::kIdCancel);
+  ChangeSettings([&](hl::ModalDialog& d) {
+    d.Click(rw::CSettingsDlg::kIdcDrawingTime);
+    d.Click(pf::kIdOk);
+  });
+  EXPECT_EQ(host.dialogs().message_boxes().size(), 2u);
+  EXPECT_EQ(saver->DrawingTime, 0);
+  EXPECT_EQ(win->TimerPeriod(rw::kTimerFrame), 50);
+  EXPECT_FALSE(win->cursor_visible());
+  // Stored at the second try, the values are taken.
+  host.dialogs().PushMessageBoxAnswer(pf::kIdRetry);
+  ChangeSettings([&](hl::ModalDialog& d) {
+    d.Click(rw::CSettingsDlg::kIdcDrawingTime);
+    host.memory_store().SetWritesFail(false);
+    d.Click(pf::kIdOk);
+  });
+  EXPECT_EQ(saver->DrawingTime, 1);
+}
+
 // ---- several monitors --------------------------------------------------------------------
 
 class GroupMenuTest : public MenuTest {
@@ -462,6 +595,23 @@ TEST_F(GroupMenuTest, FoodFallsOnlyIntoTheTankUnderTheCursor) {
   EXPECT_EQ(b->m_bFeeding, 1);
   for (int i = 0; i < 30; ++i) EXPECT_LE(b->m_pFood[i]->m_nX, 400) << i;
   EXPECT_EQ(host.menus().shown().back().at, (pf::Point{645, 100}));
+}
+
+TEST_F(GroupMenuTest, TheSettingsOpenOnceAndEveryTankTakesThem) {
+  StartBoth();
+  host.PushDialogScript([&](hl::ModalDialog& d) {
+    EXPECT_FALSE(wa->TimerPeriod(rw::kTimerFrame));
+    EXPECT_FALSE(wb->TimerPeriod(rw::kTimerFrame));
+    d.Click(rw::CSettingsDlg::kIdcDrawingTime);
+    d.Click(pf::kIdOk);
+  });
+  ChooseOn(wb, rw::kIdmSettings);
+  int runs = 0;
+  for (const hl::DialogRun& r : host.dialogs().runs()) runs += r.template_id == rw::kIddSettings;
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(a->DrawingTime + b->DrawingTime, 2);
+  EXPECT_EQ(wa->TimerPeriod(rw::kTimerFrame), 50);
+  EXPECT_EQ(wb->TimerPeriod(rw::kTimerFrame), 50);
 }
 
 TEST_F(GroupMenuTest, EndingFromOneMonitorEndsAllOnce) {
