@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "gfx/gfx.h"
-#include "../common/x11_support.h"
+#include "../support/x11_support.h"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libX11\nleak:libxcb\n"; }
 
