@@ -26,14 +26,6 @@ namespace {
 
 constexpr const char* kCaption = "YM's Screen Saver Reefwick";
 
-std::string NameOf(Display* d, ::Window w) {
-  char* name = nullptr;
-  std::string out;
-  if (XFetchName(d, w, &name) != 0 && name != nullptr) out = name;
-  if (name != nullptr) XFree(name);
-  return out;
-}
-
 std::vector<::Window> Dialogs(Display* d) {
   std::vector<::Window> out;
   for (::Window w : Children(d, DefaultRootWindow(d))) {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "gfx/gfx.h"
-#include "../support/x11_support.h"
+#include "../support/x11_screenshot.h"
 
 // Xlib keeps caches for the life of the connection's process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libX11\nleak:libxcb\n"; }
@@ -28,31 +28,11 @@ namespace {
 constexpr const char* kCaption = "YM's Reefwick Aquarium";
 constexpr unsigned long kRootColour = 0xff00ff;  // what the tank must hide
 
-std::string NameOf(Display* d, ::Window w) {
-  char* name = nullptr;
-  std::string out;
-  if (XFetchName(d, w, &name) != 0 && name != nullptr) out = name;
-  if (name != nullptr) XFree(name);
-  return out;
-}
-
 // Mapped top-level windows with the caption.
 int CaptionedWindows(Display* d) {
   int found = 0;
   for (::Window w : Children(d, DefaultRootWindow(d))) found += NameOf(d, w) == kCaption ? 1 : 0;
   return found;
-}
-
-rw::gfx::Surface Screenshot(Display* d) {
-  const int w = DisplayWidth(d, DefaultScreen(d)), h = DisplayHeight(d, DefaultScreen(d));
-  rw::gfx::Surface s(w, h);
-  const std::vector<unsigned long> pixels = Pixels(d, DefaultRootWindow(d), w, h);
-  if (pixels.empty()) return s;
-  std::size_t i = 0;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) s.set(x, y, static_cast<rw::gfx::Pixel>(pixels[i++]));
-  }
-  return s;
 }
 
 double ShareOf(const rw::gfx::Surface& s, rw::gfx::Pixel c) {

@@ -128,4 +128,13 @@ inline std::vector<unsigned long> Pixels(Display* d, ::Window w, int width, int 
   return out;
 }
 
+// The window's title ("" when it has none).
+inline std::string NameOf(Display* d, ::Window w) {
+  char* name = nullptr;
+  std::string out;
+  if (XFetchName(d, w, &name) != 0 && name != nullptr) out = name;
+  if (name != nullptr) XFree(name);
+  return out;
+}
+
 }  // namespace
