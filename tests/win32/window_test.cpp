@@ -150,6 +150,26 @@ TEST_F(Win32WindowTest, AChildOfAnotherProgramsWindowGoesWithItAndFillsIt) {
   EXPECT_EQ(windows.CreateWindow(ws, ev), nullptr);
 }
 
+TEST_F(Win32WindowTest, ATopmostWindowStepsBackToTheBottomAndComesForwardAgain) {
+  platform::Window* w = windows.CreateWindow(Spec(0, 0, 64, 48), ev);
+  ASSERT_NE(w, nullptr);
+  PumpMessages(50);
+  const HWND h = Hwnd(w);
+  EXPECT_TRUE(windows.AnyTopmostVisible());
+  w->SetZOrder(platform::ZOrder::Bottom);  // wallpaper mode
+  EXPECT_EQ(GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  EXPECT_FALSE(windows.AnyTopmostVisible());
+  w->SetZOrder(platform::ZOrder::Topmost);  // the saver again
+  EXPECT_NE(GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  w->Minimize();
+  PumpMessages(50);
+  EXPECT_TRUE(w->IsMinimized());
+  EXPECT_FALSE(windows.AnyTopmostVisible());
+  w->Restore();
+  PumpMessages(50);
+  EXPECT_FALSE(w->IsMinimized());
+}
+
 TEST_F(Win32WindowTest, TheScreenIsTheOneMonitor) {
   const platform::Size screen = windows.ScreenSize();
   EXPECT_GT(screen.w, 0);

@@ -563,6 +563,14 @@ std::vector<Win32Window*> Win32WindowSystem::Windows() const {
   return out;
 }
 
+bool Win32WindowSystem::AnyTopmostVisible() const {
+  return std::any_of(alive_.begin(), alive_.end(), [](const auto& w) {
+    const HWND h = w->hwnd();
+    return w->alive() && !w->is_child() && h != nullptr && IsWindowVisible(h) && !IsIconic(h) &&
+           (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  });
+}
+
 void Win32WindowSystem::DestroyChildrenOf(const Win32Window* parent) {
   for (;;) {
     auto it = std::find_if(alive_.begin(), alive_.end(),

@@ -151,6 +151,9 @@ class Win32WindowSystem final : public platform::WindowSystem {
   // Frees the windows destroyed since the last call (the loop calls it
   // between messages, when no handler of theirs can be running).
   void Reap();
+  // One of our windows stays on top of the others (a saver): dialogs run
+  // meanwhile must stay on top too, or they would open behind it.
+  bool AnyTopmostVisible() const;
   // The window class of our windows (a UTF-16 name).
   const wchar_t* class_name() const { return class_name_.c_str(); }
 
