@@ -80,18 +80,18 @@ platform::Size CAquaWnd::ClientSize() const {
 
 StillTankScene CAquaWnd::MakeStillTankScene() const {
   StillTankScene s;
-  s.m_nBackMode = m_nBackMode;
-  s.m_strBackImage = m_strBackImage;
-  s.m_strBackColor = m_strBackColor;
-  s.m_strDataDir = m_strDataDir;
-  s.m_strBottomBase = m_strBottomBase;
-  s.m_bLightOn = m_bLightOn != 0;
+  s.backMode = m_nBackMode;
+  s.backImage = m_strBackImage;
+  s.backColor = m_strBackColor;
+  s.dataDir = m_strDataDir;
+  s.bottomBase = m_strBottomBase;
+  s.lightOn = m_bLightOn != 0;
   s.Sokozuna = Sokozuna != 0;
   s.Perspective = Perspective != 0;
-  s.m_dScale = m_dScale;
-  s.m_nMaxPicturePixels = m_budget.maxPixels;
-  s.m_pSnapshot = m_pScreenDC.get();
-  s.m_pWindows = &m_host.windows();
+  s.scale = m_dScale;
+  s.maxPicturePixels = m_budget.maxPixels;
+  s.snapshot = m_pScreenDC.get();
+  s.windows = &m_host.windows();
   return s;
 }
 
@@ -178,8 +178,8 @@ void CAquaWnd::PlaceAccessories(int w, int h) {
   if (!m_pBackDC) return;
   const SwimArea area =
       rw::PlaceAccessories(*m_pBackDC, w, h, MakeStillTankScene(), m_pAccessory, m_pAccImage, m_pAccMask);
-  m_nSwimWidth = area.m_nSwimWidth;
-  m_nSwimHeight = area.m_nSwimHeight;
+  m_nSwimWidth = area.width;
+  m_nSwimHeight = area.height;
   PrepareAccessoryRepairs();
 }
 

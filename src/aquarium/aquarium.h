@@ -54,19 +54,18 @@ inline constexpr int kBubbleCellX[3] = {0, 12, 20};
 // its first 50 frames.
 struct DrawingTimeRing {
   static constexpr int kSlots = 50;
-  std::array<std::int32_t, kSlots> m_nMs{};
-  int m_nNext = 0;
+  std::array<std::int32_t, kSlots> ms{};
+  int next = 0;
   // Stores one frame's milliseconds and returns the average of all slots
   // (integer division).
-  int Add(std::int32_t ms);
+  int Add(std::int32_t value);
 };
 
 // What the tank windows of one program share: one drawing-time ring. The
 // start-up code makes one and hands it to every window; a window made
 // without one keeps its own.
-class AquaProgram {
- public:
-  DrawingTimeRing m_drawingTime;
+struct AquaProgram {
+  DrawingTimeRing drawingTime;
 };
 
 // Work data of one frame's composition, kept between frames only so that it
@@ -75,21 +74,21 @@ struct FrameWork {
   // A still fish can be cut into by every other fish and every accessory.
   static constexpr int kMaxPieces = kMaxFish * (kMaxFish - 1 + kMaxAccessories);
 
-  int nFish = 0;         // fish in the table this frame
-  int nAccessories = 0;  // accessory slots up to the first empty one
-  std::array<bool, kMaxFish> bChanged{};   // moved or changed picture: erased, redrawn whole
-  std::array<bool, kMaxFish> bBusy{};      // changed, or touched something: keeps its layer
-  std::array<bool, kMaxFish> bPartial{};   // has parts to repair
+  int fishCount = 0;       // fish in the table this frame
+  int accessoryCount = 0;  // accessory slots up to the first empty one
+  std::array<bool, kMaxFish> changed{};  // moved or changed picture: erased, redrawn whole
+  std::array<bool, kMaxFish> busy{};     // changed, or touched something: keeps its layer
+  std::array<bool, kMaxFish> partial{};  // has parts to repair
   // The bounds of a still fish's parts to repair; left -1 when none.
-  std::array<TankRect, kMaxFish> rcRepaint{};
-  // The parts themselves: fish i's are rcPiece[nFirstPiece[i] ..
-  // nFirstPiece[i] + nPieces[i] - 1]. Each lies where a neighbour was
+  std::array<TankRect, kMaxFish> repaint{};
+  // The parts themselves: fish i's are pieces[firstPiece[i] ..
+  // firstPiece[i] + pieceCount[i] - 1]. Each lies where a neighbour was
   // erased or drawn, so redrawing them touches nothing else.
-  std::array<std::uint16_t, kMaxFish> nFirstPiece{};
-  std::array<std::uint16_t, kMaxFish> nPieces{};
-  std::array<TankRect, kMaxPieces> rcPiece{};
-  int nPieceCount = 0;
-  std::array<bool, kMaxAccessories> bAccChanged{};  // swayed this frame
+  std::array<std::uint16_t, kMaxFish> firstPiece{};
+  std::array<std::uint16_t, kMaxFish> pieceCount{};
+  std::array<TankRect, kMaxPieces> pieces{};
+  int piecesUsed = 0;
+  std::array<bool, kMaxAccessories> accessoryChanged{};  // swayed this frame
 };
 
 class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmOwner, public DataFileScene {
@@ -174,6 +173,9 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   // true while some pellet still sinks.
   bool EraseFood(platform::Window& w);
   void SinkFood();
+  // The food's part of a frame: EraseFood (which says whether feeding goes
+  // on), SinkFood, DrawFood.
+  void MoveFood(platform::Window& w);
   // Draws the sinking pellets on w (PaintFood) and invalidates them.
   void DrawFood(platform::Window& w);
   void PaintFood(gfx::Surface& target) const;
@@ -275,6 +277,16 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   void PrepareAccessoryRepairs();
   void RepairAccessory(int k, const TankRect& c);
   void FrameStep(platform::Window& w, std::uint32_t t0);
+  // The steps of ComposeFrame, in its order (the work data in m_frame).
+  void StepAndEraseFish(const TankView& tank);
+  void SwayAndEraseAccessories();
+  void ClearOverlaps();
+  void FindOverlaps();  // with Overlap2 on
+  void AddRepairPiece(int i, const TankRect& piece);
+  void DrawLayers(const TankView& tank);
+  void DrawFishLayer(int L, const TankView& tank);
+  void ShowChanges(platform::Window& w);
+  void ChangeIdleLayers();
   // The figure's font (opened on first use), or null when there is none.
   const gfx::Font* FigureFont();
   // Leading filled slots of the fish and accessory tables.
@@ -297,8 +309,8 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   // drew it, the picture on black and the mask-and-picture on white, so
   // that ANDing the one and ORing the other gives back exactly its pixels.
   struct RepairSheet {
-    std::unique_ptr<gfx::Surface> m_pPicture, m_pKeep;
-    int m_nX = 0, m_nY = 0;  // where the sheet's corner lies on the tank
+    std::unique_ptr<gfx::Surface> picture, keep;
+    int x = 0, y = 0;  // where the sheet's corner lies on the tank
   };
   std::array<RepairSheet, kMaxAccessories> m_repair;
   // The bubble picture's three cells, upright, 32-bit.

@@ -145,18 +145,18 @@ void CAquaWnd::PrepareAccessoryRepairs() {
     if (x1 <= x0 || y1 <= y0 || (x1 - x0) * (y1 - y0) > budget) continue;
     budget -= (x1 - x0) * (y1 - y0);
     RepairSheet sheet;
-    sheet.m_nX = static_cast<int>(x0);
-    sheet.m_nY = static_cast<int>(y0);
-    sheet.m_pPicture = std::make_unique<gfx::Surface>(static_cast<int>(x1 - x0), static_cast<int>(y1 - y0), 0x000000);
-    sheet.m_pKeep = std::make_unique<gfx::Surface>(static_cast<int>(x1 - x0), static_cast<int>(y1 - y0), 0xffffff);
-    if (!sheet.m_pPicture->valid() || !sheet.m_pKeep->valid()) continue;
+    sheet.x = static_cast<int>(x0);
+    sheet.y = static_cast<int>(y0);
+    sheet.picture = std::make_unique<gfx::Surface>(static_cast<int>(x1 - x0), static_cast<int>(y1 - y0), 0x000000);
+    sheet.keep = std::make_unique<gfx::Surface>(static_cast<int>(x1 - x0), static_cast<int>(y1 - y0), 0xffffff);
+    if (!sheet.picture->valid() || !sheet.keep->valid()) continue;
     // Drawn the way the still tank draws it: on black that leaves the
     // picture; on white, the mask with the picture over it. ANDing the
     // second and ORing the first gives the same pixels as ANDing the mask
     // and ORing the picture.
     const int dx = static_cast<int>(a.m_rc.left - x0), dy = static_cast<int>(a.m_rc.top - y0);
-    DrawMasked(*sheet.m_pPicture, image, mask, dx, dy, kDrawOnce, m_dScale);
-    DrawMasked(*sheet.m_pKeep, image, mask, dx, dy, kDrawOnce, m_dScale);
+    DrawMasked(*sheet.picture, image, mask, dx, dy, kDrawOnce, m_dScale);
+    DrawMasked(*sheet.keep, image, mask, dx, dy, kDrawOnce, m_dScale);
     m_repair[k] = std::move(sheet);
   }
 }
@@ -170,9 +170,9 @@ void CAquaWnd::RepairAccessory(int k, const TankRect& c) {
   if (r.empty()) return;
   gfx::Surface& frame = *m_pFrameDC;
   const RepairSheet& sheet = m_repair[k];
-  if (sheet.m_pPicture && sheet.m_pKeep) {
-    const int sx = ClampToInt(std::int64_t{r.x} - sheet.m_nX), sy = ClampToInt(std::int64_t{r.y} - sheet.m_nY);
-    gfx::BlitMasked(frame, r.x, r.y, r.w, r.h, *sheet.m_pKeep, sx, sy, *sheet.m_pPicture, sx, sy);
+  if (sheet.picture && sheet.keep) {
+    const int sx = ClampToInt(std::int64_t{r.x} - sheet.x), sy = ClampToInt(std::int64_t{r.y} - sheet.y);
+    gfx::BlitMasked(frame, r.x, r.y, r.w, r.h, *sheet.keep, sx, sy, *sheet.picture, sx, sy);
     return;
   }
   if (m_dScale == 1.0) {
@@ -189,14 +189,14 @@ void CAquaWnd::RepairAccessory(int k, const TankRect& c) {
 void CAquaWnd::DrawAccessoryLayer(int d) {
   FrameWork& f = m_frame;
   gfx::Surface& frame = *m_pFrameDC;
-  for (int k = 0; k < f.nAccessories; ++k) {
+  for (int k = 0; k < f.accessoryCount; ++k) {
     const CAccessory& a = *m_pAccessory[k];
     if (a.m_nLayer != d) continue;
     const TankRect K = OnScreen(a);
     const bool sways = Sways(a);
 
     // 1. Swayed this frame: drawn whole.
-    if (f.bAccChanged[k]) {
+    if (f.accessoryChanged[k]) {
       const gfx::Rect r = ToGfx(K);
       DrawSwayed(frame, a, r.x, r.y, r.w, r.h, 0, 0);
       continue;
@@ -216,15 +216,15 @@ void CAquaWnd::DrawAccessoryLayer(int d) {
         RepairAccessory(k, c);
       }
     };
-    for (int m = 0; m < f.nAccessories; ++m) {
-      if (m == k || !f.bAccChanged[m]) continue;
+    for (int m = 0; m < f.accessoryCount; ++m) {
+      if (m == k || !f.accessoryChanged[m]) continue;
       const CAccessory& other = *m_pAccessory[m];
       if (sways || other.m_nLayer < a.m_nLayer) repair(OnScreen(other));
     }
-    for (int j = 0; j < f.nFish; ++j) {
+    for (int j = 0; j < f.fishCount; ++j) {
       const CFish& fish = *m_pFish[j];
-      if (f.bChanged[j]) repair(Union(fish.m_rc, fish.m_rcPrev));
-      for (int p = 0; p < f.nPieces[j]; ++p) repair(f.rcPiece[f.nFirstPiece[j] + p]);
+      if (f.changed[j]) repair(Union(fish.m_rc, fish.m_rcPrev));
+      for (int p = 0; p < f.pieceCount[j]; ++p) repair(f.pieces[f.firstPiece[j] + p]);
     }
   }
 }
@@ -233,117 +233,148 @@ void CAquaWnd::DrawAccessoryLayer(int d) {
 
 void CAquaWnd::ComposeFrame(platform::Window& w) {
   if (!m_pFrameDC || !m_pBackDC) return;
-  gfx::Surface& frame = *m_pFrameDC;
-  const gfx::Surface& back = *m_pBackDC;
-  FrameWork& f = m_frame;
-  f.nFish = FishInTable();
-  f.nAccessories = AccessoriesInTable();
-  const int n = f.nFish;
+  m_frame.fishCount = FishInTable();
+  m_frame.accessoryCount = AccessoriesInTable();
   const TankView tank = MakeTankView();
 
-  // 1. Last frame's bubbles vanish.
-  ToggleBubbles();
-
-  // 2. Fish step; whatever moved is erased.
-  for (int i = 0; i < n; ++i) {
-    CFish& fish = *m_pFish[i];
-    f.bChanged[i] = fish.Step(tank);
-    if (f.bChanged[i]) CopyBlock(frame, back, ToGfx(fish.m_rcPrev));
-  }
-
-  // 3. Weeds sway; a swayed one is erased.
-  for (int k = 0; k < f.nAccessories; ++k) {
-    CAccessory& a = *m_pAccessory[k];
-    f.bAccChanged[k] = a.m_bMoves && a.SwayStep() && Sways(a);
-    if (f.bAccChanged[k]) CopyBlock(frame, back, ToGfx(OnScreen(a)));
-  }
-
-  // 4.
-  for (int i = 0; i < n; ++i) {
-    f.bBusy[i] = f.bChanged[i];
-    f.bPartial[i] = false;
-    f.rcRepaint[i] = {-1, 0, -2, 0};
-    f.nFirstPiece[i] = 0;
-    f.nPieces[i] = 0;
-  }
-  f.nPieceCount = 0;
-
-  // 5. Which still fish touch something, and where moving neighbours cut
-  // into them.
-  if (Overlap2 != 0) {
-    auto addPiece = [&](int i, const TankRect& piece) {
-      if (f.nPieceCount >= FrameWork::kMaxPieces) return;
-      f.rcPiece[f.nPieceCount++] = piece;
-      ++f.nPieces[i];
-      f.rcRepaint[i] = f.bPartial[i] ? Union(f.rcRepaint[i], piece) : piece;
-      f.bPartial[i] = true;
-      f.bBusy[i] = true;
-    };
-    for (int i = 0; i < n; ++i) {
-      if (f.bChanged[i]) continue;
-      const TankRect& R = m_pFish[i]->m_rc;
-      f.nFirstPiece[i] = static_cast<std::uint16_t>(f.nPieceCount);
-      for (int j = 0; j < n; ++j) {
-        if (j == i) continue;
-        const CFish& other = *m_pFish[j];
-        if (!f.bChanged[j]) {
-          if (!f.bBusy[i] && Meets(other.m_rc, R)) {
-            f.bBusy[i] = true;
-            f.bBusy[j] = true;
-          }
-        } else {
-          const TankRect c = Intersect(Union(other.m_rc, other.m_rcPrev), R);
-          if (!Empty(c)) addPiece(i, c);
-        }
-      }
-      for (int k = 0; k < f.nAccessories; ++k) {
-        const CAccessory& a = *m_pAccessory[k];
-        if (f.bAccChanged[k]) {
-          const TankRect c = Intersect(OnScreen(a), R);
-          if (!Empty(c)) addPiece(i, c);
-        } else if (Meets(a.m_rc, R)) {
-          f.bBusy[i] = true;
-        }
-      }
-    }
-  }
-
-  // 6. Back to front: accessory layer L - 1, then the fish of layer L.
-  for (int L = 1; L <= 5; L += 2) {
-    DrawAccessoryLayer(L - 1);
-    for (int i = 0; i < n; ++i) {
-      CFish& fish = *m_pFish[i];
-      if (fish.m_nLayer != L) continue;
-      if (f.bChanged[i]) {
-        fish.Draw(frame, tank);
-      } else if (f.bPartial[i] && Overlap2 != 0 && (fish.m_nDir & kDirTurn) == 0) {
-        for (int p = 0; p < f.nPieces[i]; ++p) fish.Draw(frame, tank, &f.rcPiece[f.nFirstPiece[i] + p]);
-      }
-    }
-  }
-
-  // 7.
+  ToggleBubbles();  // last frame's bubbles vanish
+  StepAndEraseFish(tank);
+  SwayAndEraseAccessories();
+  ClearOverlaps();
+  if (Overlap2 != 0) FindOverlaps();
+  DrawLayers(tank);
   StepBubbles();
-
-  // 8. To the window: the swayed weeds, then every fish that changed, old
-  // and new place together. A fish that touched nothing may change layer.
-  for (int k = 0; k < f.nAccessories; ++k) {
-    if (f.bAccChanged[k]) ToWindow(w, frame, ToGfx(OnScreen(*m_pAccessory[k])));
-  }
-  for (int i = 0; i < n; ++i) {
-    CFish& fish = *m_pFish[i];
-    if (f.bChanged[i]) ToWindow(w, frame, ToGfx(Union(fish.m_rc, fish.m_rcPrev)));
-    if (!f.bBusy[i] && !fish.m_pKind->m_bFrontGlass) fish.ChangeLayer(m_random);
-  }
-
-  // 9.
+  ShowChanges(w);
+  ChangeIdleLayers();
   ShowBubbles(w);
+  if (m_bFeeding != 0) MoveFood(w);
+}
 
-  // 10.
-  if (m_bFeeding != 0) {
-    m_bFeeding = EraseFood(w) ? 1 : 0;
-    SinkFood();
-    DrawFood(w);
+// Every fish takes its step; whatever moved is erased from the frame with
+// the still tank.
+void CAquaWnd::StepAndEraseFish(const TankView& tank) {
+  FrameWork& f = m_frame;
+  for (int i = 0; i < f.fishCount; ++i) {
+    CFish& fish = *m_pFish[i];
+    f.changed[i] = fish.Step(tank);
+    if (f.changed[i]) CopyBlock(*m_pFrameDC, *m_pBackDC, ToGfx(fish.m_rcPrev));
+  }
+}
+
+// Weeds sway; a swayed one is erased.
+void CAquaWnd::SwayAndEraseAccessories() {
+  FrameWork& f = m_frame;
+  for (int k = 0; k < f.accessoryCount; ++k) {
+    CAccessory& a = *m_pAccessory[k];
+    f.accessoryChanged[k] = a.m_bMoves && a.SwayStep() && Sways(a);
+    if (f.accessoryChanged[k]) CopyBlock(*m_pFrameDC, *m_pBackDC, ToGfx(OnScreen(a)));
+  }
+}
+
+// A changed fish is busy; no fish has parts to repair yet.
+void CAquaWnd::ClearOverlaps() {
+  FrameWork& f = m_frame;
+  for (int i = 0; i < f.fishCount; ++i) {
+    f.busy[i] = f.changed[i];
+    f.partial[i] = false;
+    f.repaint[i] = {-1, 0, -2, 0};
+    f.firstPiece[i] = 0;
+    f.pieceCount[i] = 0;
+  }
+  f.piecesUsed = 0;
+}
+
+// Part piece of still fish i is to be redrawn: a neighbour was erased or
+// drawn there.
+void CAquaWnd::AddRepairPiece(int i, const TankRect& piece) {
+  FrameWork& f = m_frame;
+  if (f.piecesUsed >= FrameWork::kMaxPieces) return;
+  f.pieces[f.piecesUsed++] = piece;
+  ++f.pieceCount[i];
+  f.repaint[i] = f.partial[i] ? Union(f.repaint[i], piece) : piece;
+  f.partial[i] = true;
+  f.busy[i] = true;
+}
+
+// Which still fish touch something (they keep their layer), and where
+// moving neighbours cut into them.
+void CAquaWnd::FindOverlaps() {
+  FrameWork& f = m_frame;
+  const int n = f.fishCount;
+  for (int i = 0; i < n; ++i) {
+    if (f.changed[i]) continue;
+    const TankRect& R = m_pFish[i]->m_rc;
+    f.firstPiece[i] = static_cast<std::uint16_t>(f.piecesUsed);
+    for (int j = 0; j < n; ++j) {
+      if (j == i) continue;
+      const CFish& other = *m_pFish[j];
+      if (!f.changed[j]) {
+        if (!f.busy[i] && Meets(other.m_rc, R)) {
+          f.busy[i] = true;
+          f.busy[j] = true;
+        }
+      } else {
+        const TankRect c = Intersect(Union(other.m_rc, other.m_rcPrev), R);
+        if (!Empty(c)) AddRepairPiece(i, c);
+      }
+    }
+    for (int k = 0; k < f.accessoryCount; ++k) {
+      const CAccessory& a = *m_pAccessory[k];
+      if (f.accessoryChanged[k]) {
+        const TankRect c = Intersect(OnScreen(a), R);
+        if (!Empty(c)) AddRepairPiece(i, c);
+      } else if (Meets(a.m_rc, R)) {
+        f.busy[i] = true;
+      }
+    }
+  }
+}
+
+// Back to front: accessory layer L - 1, then the fish of layer L.
+void CAquaWnd::DrawLayers(const TankView& tank) {
+  for (int L = kLayerFishBack; L <= kLayerFishFront; L += 2) {
+    DrawAccessoryLayer(L - 1);
+    DrawFishLayer(L, tank);
+  }
+}
+
+// The fish of layer L: a changed one whole, a still one where neighbours
+// cut into it.
+void CAquaWnd::DrawFishLayer(int L, const TankView& tank) {
+  FrameWork& f = m_frame;
+  gfx::Surface& frame = *m_pFrameDC;
+  for (int i = 0; i < f.fishCount; ++i) {
+    CFish& fish = *m_pFish[i];
+    if (fish.m_nLayer != L) continue;
+    if (f.changed[i]) {
+      fish.Draw(frame, tank);
+    } else if (f.partial[i] && Overlap2 != 0 && (fish.m_nDir & kDirTurn) == 0) {
+      for (int p = 0; p < f.pieceCount[i]; ++p) fish.Draw(frame, tank, &f.pieces[f.firstPiece[i] + p]);
+    }
+  }
+}
+
+// To the window: the swayed weeds, then every fish that changed, old and
+// new place together.
+void CAquaWnd::ShowChanges(platform::Window& w) {
+  const FrameWork& f = m_frame;
+  const gfx::Surface& frame = *m_pFrameDC;
+  for (int k = 0; k < f.accessoryCount; ++k) {
+    if (f.accessoryChanged[k]) ToWindow(w, frame, ToGfx(OnScreen(*m_pAccessory[k])));
+  }
+  for (int i = 0; i < f.fishCount; ++i) {
+    const CFish& fish = *m_pFish[i];
+    if (f.changed[i]) ToWindow(w, frame, ToGfx(Union(fish.m_rc, fish.m_rcPrev)));
+  }
+}
+
+// A fish that touched nothing this frame may change layer (from the next
+// frame on); front-glass kinds stay in front.
+void CAquaWnd::ChangeIdleLayers() {
+  const FrameWork& f = m_frame;
+  for (int i = 0; i < f.fishCount; ++i) {
+    CFish& fish = *m_pFish[i];
+    if (!f.busy[i] && !fish.m_pKind->m_bFrontGlass) fish.ChangeLayer(m_random);
   }
 }
 
@@ -385,6 +416,12 @@ bool CAquaWnd::EraseFood(platform::Window& w) {
     ToWindow(w, *m_pFrameDC, {ClampToInt(x - 1), ClampToInt(std::int64_t{p->m_nY} - 1), size.half + 2, size.height + 2});
   }
   return sinking;
+}
+
+void CAquaWnd::MoveFood(platform::Window& w) {
+  m_bFeeding = EraseFood(w) ? 1 : 0;
+  SinkFood();
+  DrawFood(w);
 }
 
 void CAquaWnd::SinkFood() {

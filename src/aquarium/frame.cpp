@@ -23,24 +23,24 @@ std::string_view FigureText(char (&buf)[48], int ms) {
 
 }  // namespace
 
-int DrawingTimeRing::Add(std::int32_t ms) {
-  m_nMs[m_nNext] = ms;
-  m_nNext = (m_nNext + 1) % kSlots;
+int DrawingTimeRing::Add(std::int32_t value) {
+  ms[next] = value;
+  next = (next + 1) % kSlots;
   std::int64_t sum = 0;
-  for (const std::int32_t v : m_nMs) sum += v;
+  for (const std::int32_t v : ms) sum += v;
   return static_cast<int>(sum / kSlots);
 }
 
 TankView CAquaWnd::MakeTankView() {
   TankView v(m_random);
-  v.bLightOn = m_bLightOn != 0;
-  v.bFeeding = m_bFeeding != 0;
-  v.dScale = m_dScale;
-  v.bCursorShown = m_nCursorShown != 0;
+  v.lightOn = m_bLightOn != 0;
+  v.feeding = m_bFeeding != 0;
+  v.scale = m_dScale;
+  v.cursorShown = m_nCursorShown != 0;
   const platform::Point cursor = m_host.windows().CursorPosition();
-  v.nCursorX = cursor.x - m_ptOrigin.x;
-  v.nCursorY = cursor.y - m_ptOrigin.y;
-  v.nFishCount = m_nFishCount;
+  v.cursorX = cursor.x - m_ptOrigin.x;
+  v.cursorY = cursor.y - m_ptOrigin.y;
+  v.fishCount = m_nFishCount;
   v.accessories = std::span<const std::unique_ptr<CAccessory>>(m_pAccessory.data(),
                                                                static_cast<std::size_t>(AccessoriesInTable()));
   v.pellets = m_pFood;
@@ -103,7 +103,7 @@ const gfx::Font* CAquaWnd::FigureFont() {
 void CAquaWnd::DrawDrawingTime(platform::Window& w, std::uint32_t t0) {
   // The tick counter wraps like a 32-bit one; the difference does not care.
   const std::uint32_t elapsed = m_host.clock().TickMs() - t0;
-  const int average = m_pProgram->m_drawingTime.Add(
+  const int average = m_pProgram->drawingTime.Add(
       static_cast<std::int32_t>(std::min<std::uint32_t>(elapsed, std::numeric_limits<std::int32_t>::max())));
   const gfx::Font* font = FigureFont();
   if (font == nullptr || !m_pFrameDC) return;

@@ -208,7 +208,7 @@ std::uint8_t NewCourse(std::uint8_t dir, std::int64_t r2, std::int64_t rest) {
 int CFish::ShownImage() const { return SizedImage(m_nDir); }
 
 bool CFish::Step(const TankView& tank) {
-  Random& rnd = tank.rnd;
+  Random& rnd = tank.random;
   const CFishKind& kind = *m_pKind;
 
   // Only every m_nPace-th tick is a step; a turning fish is redrawn
@@ -240,9 +240,9 @@ bool CFish::Step(const TankView& tank) {
   // Food, the mouse pointer and the leader, unless dashing.
   int changed = 0;
   if (m_nDash == 0) {
-    if (tank.bFeeding && rnd.RandBelow(4) == 0) changed = SeekFood(tank);
+    if (tank.feeding && rnd.RandBelow(4) == 0) changed = SeekFood(tank);
 
-    if (changed == 0 && !tank.bFeeding && tank.dScale == 1.0 && tank.bCursorShown &&
+    if (changed == 0 && !tank.feeding && tank.scale == 1.0 && tank.cursorShown &&
         rnd.RandBelow(4) == 0) {
       bool comes = false;
       if (kind.m_nTemper == kTemperNormal) {
@@ -251,13 +251,13 @@ bool CFish::Step(const TankView& tank) {
         comes = rnd.RandBelow(40) + 40 > m_nSatiety;
       }
       if (comes) {
-        changed = Approach(tank, tank.nCursorX, tank.nCursorY, 2, 5 * kind.m_nTemper);
+        changed = Approach(tank, tank.cursorX, tank.cursorY, 2, 5 * kind.m_nTemper);
         if (changed < 0) changed = 0;
       }
     }
 
     const CFish* leader = kind.m_pLeader;
-    if (leader != nullptr && leader != this && changed == 0 && !tank.bFeeding &&
+    if (leader != nullptr && leader != this && changed == 0 && !tank.feeding &&
         kind.m_nSchoolDist != 0 && rnd.RandBelow(100) < kind.m_nSchoolOdds) {
       const int dist = kind.m_nSchoolDist;
       const int got = Approach(tank, leader->m_rc.left, leader->m_rc.top, dist,
@@ -273,7 +273,7 @@ bool CFish::Step(const TankView& tank) {
   }
 
   // Without food in the water the wander step always runs.
-  if (!tank.bFeeding || changed == 0) changed = Wander(tank);
+  if (!tank.feeding || changed == 0) changed = Wander(tank);
 
   // A timid fish more than two thirds behind an accessory in front of it.
   m_bHidden = false;
@@ -294,7 +294,7 @@ bool CFish::Step(const TankView& tank) {
 
   // Hidden in the dark: no spurts, and now and then it stops.
   if (m_bHidden) {
-    if (!tank.bLightOn) {
+    if (!tank.lightOn) {
       if (changed == 0) changed = m_nDir;
       m_nSpurtMax = 1;
       if (rnd.RandBelow(30) == 0) m_nDir = RestFacing(m_nDir);
@@ -338,7 +338,7 @@ void CFish::ChangeLayer(Random& rnd) {
 }
 
 int CFish::SeekFood(const TankView& tank) {
-  Random& rnd = tank.rnd;
+  Random& rnd = tank.random;
   const CFishKind& kind = *m_pKind;
   const int old = m_nDir;
 
@@ -350,7 +350,7 @@ int CFish::SeekFood(const TankView& tank) {
   const std::int64_t hx = FacesRight(m_nDir) ? W0 : 0;
   const std::int64_t hh = H0 / 2;
   const std::size_t count =
-      std::min<std::size_t>(static_cast<std::size_t>(std::max(tank.nFishCount, 10)), tank.pellets.size());
+      std::min<std::size_t>(static_cast<std::size_t>(std::max(tank.fishCount, 10)), tank.pellets.size());
   CFoodPellet* best = nullptr;
   std::int64_t bestD2 = kFoodBestStart;
   for (std::size_t i = 0; i < count; ++i) {
@@ -375,7 +375,7 @@ int CFish::SeekFood(const TankView& tank) {
 
   // Out of sight: less far in the dark, and less far when fuller.
   std::int64_t r = kind.m_nFoodRange;
-  if (!tank.bLightOn) r = r / 2 + 1;
+  if (!tank.lightOn) r = r / 2 + 1;
   if (m_nSatiety > 150) r = r / 2 + 1;
   r = std::max<std::int64_t>(r, 2);
   if (Sq(r * W0) < bestD2) return 0;
@@ -408,7 +408,7 @@ int CFish::SeekFood(const TankView& tank) {
 }
 
 int CFish::Approach(const TankView& tank, int nTargetX, int nTargetY, int nNear, int nFar) {
-  Random& rnd = tank.rnd;
+  Random& rnd = tank.random;
   const CFishKind& kind = *m_pKind;
   const int old = m_nDir;
   const int W0 = kind.m_nFrameW[0], H0 = kind.m_nFrameH[0];
@@ -444,7 +444,7 @@ int CFish::Approach(const TankView& tank, int nTargetX, int nTargetY, int nNear,
 }
 
 int CFish::Wander(const TankView& tank) {
-  Random& rnd = tank.rnd;
+  Random& rnd = tank.random;
   const CFishKind& kind = *m_pKind;
   const int old = m_nDir;
   const int N = kind.m_nTurnOdds;
@@ -498,7 +498,7 @@ int CFish::Wander(const TankView& tank) {
     consulted = true;
     // A hungry fish forgets its zone while food is in the water, unless
     // it keeps to the surface.
-    if (tank.bFeeding && rnd.RandBelow(40) + 160 > m_nSatiety && zone != kZoneTop) zone = kZoneNone;
+    if (tank.feeding && rnd.RandBelow(40) + 160 > m_nSatiety && zone != kZoneTop) zone = kZoneNone;
     if (KeepToZone(*this, zone, {y, R, H0, N}, rnd)) return old;
   }
 
@@ -527,7 +527,7 @@ int CFish::Wander(const TankView& tank) {
 }
 
 void CFish::ComputeVelocity(const TankView& tank) {
-  Random& rnd = tank.rnd;
+  Random& rnd = tank.random;
   const CFishKind& kind = *m_pKind;
   const std::int64_t speedX = std::clamp<std::int64_t>(kind.m_nSpeedX, -kMaxVelocity, kMaxVelocity);
   const std::int64_t speedY = std::clamp<std::int64_t>(kind.m_nSpeedY, -kMaxVelocity, kMaxVelocity);
@@ -556,7 +556,7 @@ void CFish::ComputeVelocity(const TankView& tank) {
   }
 
   // Slower in the dark.
-  if (!tank.bLightOn && m_nPace == 1) m_nPace = 2;
+  if (!tank.lightOn && m_nPace == 1) m_nPace = 2;
 
   // A spurt now and then.
   if (m_nPace < 3 && m_nSpurtLeft == 0) {
@@ -565,7 +565,7 @@ void CFish::ComputeVelocity(const TankView& tank) {
       const int b = rnd.RandBelow(10);
       m_nSpurtLeft = static_cast<std::uint8_t>(a + b + 5);
       m_nSpurtMul = rnd.RandBelow(m_nSpurtMax) + 1;
-      if (!tank.bLightOn) m_nSpurtMul = m_nSpurtMul / 3 + 1;
+      if (!tank.lightOn) m_nSpurtMul = m_nSpurtMul / 3 + 1;
       dx *= m_nSpurtMul;
       dy *= m_nSpurtMul;
     }
@@ -577,7 +577,7 @@ void CFish::ComputeVelocity(const TankView& tank) {
 }
 
 int CFish::KeepInTank(const TankView& tank) {
-  Random& rnd = tank.rnd;
+  Random& rnd = tank.random;
   const CFishKind& kind = *m_pKind;
   const int old = m_nDir;
 

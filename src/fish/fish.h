@@ -298,16 +298,16 @@ class CAccessory {
 // per frame (the pellets' states, the accessories' places and the fish
 // themselves are read live through the pointers); tests fill it by hand.
 struct TankView {
-  explicit TankView(Random& r) : rnd(r) {}
+  explicit TankView(Random& r) : random(r) {}
 
-  Random& rnd;  // the tank's own generator: every draw of the fish comes from it
-  bool bLightOn = true;
-  bool bFeeding = false;  // some pellet is sinking
-  double dScale = 1.0;
-  bool bCursorShown = false;
-  int nCursorX = 0;  // the mouse pointer in tank pixels
-  int nCursorY = 0;
-  int nFishCount = 0;  // the fish look at the first max(nFishCount, 10) pellet slots
+  Random& random;  // the tank's own generator: every draw of the fish comes from it
+  bool lightOn = true;
+  bool feeding = false;  // some pellet is sinking
+  double scale = 1.0;
+  bool cursorShown = false;
+  int cursorX = 0;  // the mouse pointer in tank pixels
+  int cursorY = 0;
+  int fishCount = 0;  // the fish look at the first max(fishCount, 10) pellet slots
   // Up to the first empty slot.
   std::span<const std::unique_ptr<CAccessory>> accessories;
   // Empty slots (a tank without a food picture) are skipped.
@@ -317,8 +317,8 @@ struct TankView {
 // ---- placing the accessories ------------------------------------------------
 
 struct SwimArea {
-  int m_nSwimWidth = 0;
-  int m_nSwimHeight = 0;
+  int width = 0;
+  int height = 0;
 };
 
 // The bottom, then every still accessory into back (accessories near the

@@ -47,15 +47,15 @@ SwimArea PlaceAccessories(gfx::Surface& back, int w, int h, const StillTankScene
         if (scene.Sokozuna) {
           const int p = scene.Perspective ? (d * hb) / 18 : 0;
           const std::int64_t line = std::int64_t{H} - hb + p;
-          a.m_rc.top = ScaleLength(1, static_cast<double>(line + 3) - imageH * scene.m_dScale);
+          a.m_rc.top = ScaleLength(1, static_cast<double>(line + 3) - imageH * scene.scale);
           a.m_rc.bottom = ClampToInt(line + 4);
         } else {
-          a.m_rc.top = ScaleLength(1, static_cast<double>(H) - imageH * scene.m_dScale);
+          a.m_rc.top = ScaleLength(1, static_cast<double>(H) - imageH * scene.scale);
           a.m_rc.bottom = H;
         }
       }
       if (!a.m_bMoves) {
-        DrawMasked(back, *image, maskOf(a), a.m_rc.left, a.m_rc.top, kDrawOnce, scene.m_dScale);
+        DrawMasked(back, *image, maskOf(a), a.m_rc.left, a.m_rc.top, kDrawOnce, scene.scale);
       }
     }
   }

@@ -42,7 +42,7 @@ Drawable Inspect(const CDIB& dib) {
 int TopRowsStart(const Drawable& d, int s) { return d.info.height > 0 ? d.height - s : 0; }
 
 bool LoadIfExists(CDIB& dib, std::string_view path, const StillTankScene& scene) {
-  dib.LimitPixels(scene.m_nMaxPicturePixels);
+  dib.LimitPixels(scene.maxPicturePixels);
   return !path.empty() && FileExists(path) && dib.Load(path);
 }
 
@@ -104,17 +104,17 @@ void TileImage(gfx::Surface& dst, int w, int h, const Drawable& d, int tw, int t
 }
 
 void ColourFill(gfx::Surface& back, int w, int h, const StillTankScene& scene) {
-  gfx::Fill(back, {0, 0, w + 1, h + 1}, BackColorPixel(scene.m_strBackColor));
+  gfx::Fill(back, {0, 0, w + 1, h + 1}, BackColorPixel(scene.backColor));
 }
 
 // Mode 2: the image tiled at the drawing scale, or the colour when it is
 // missing, does not load, or is too small to tile at this scale.
 void TileBackground(gfx::Surface& back, int w, int h, const StillTankScene& scene) {
   CDIB image;
-  if (LoadIfExists(image, scene.m_strBackImage, scene)) {
+  if (LoadIfExists(image, scene.backImage, scene)) {
     const Drawable d = Inspect(image);
-    const int tw = ScaleLength(d.width, scene.m_dScale);
-    const int th = ScaleLength(d.height, scene.m_dScale);
+    const int tw = ScaleLength(d.width, scene.scale);
+    const int th = ScaleLength(d.height, scene.scale);
     if (d.ok() && tw > 0 && th > 0) {
       TileImage(back, w, h, d, tw, th, gfx::Rop::Copy);
       return;
@@ -145,13 +145,13 @@ gfx::Pixel BackColorPixel(std::string_view colourText) {
 
 void BuildBackground(gfx::Surface& back, int w, int h, const StillTankScene& scene) {
   if (w < 0 || h < 0) return;
-  switch (scene.m_nBackMode) {
+  switch (scene.backMode) {
     case kBackDesktop: {
-      if (scene.m_pWindows != nullptr) {
-        const platform::Size screen = scene.m_pWindows->ScreenSize();
+      if (scene.windows != nullptr) {
+        const platform::Size screen = scene.windows->ScreenSize();
         gfx::Surface desktop(screen.w, screen.h);
         if (desktop.valid()) {
-          scene.m_pWindows->CaptureScreen(desktop);
+          scene.windows->CaptureScreen(desktop);
           gfx::StretchBlit(back, 0, 0, w + 1, h + 1, desktop, 0, 0, desktop.width(),
                            desktop.height(), gfx::Rop::Copy);
         }
@@ -159,11 +159,11 @@ void BuildBackground(gfx::Surface& back, int w, int h, const StillTankScene& sce
       break;
     }
     case kBackStretch: {
-      if (!scene.m_strBackImage.empty() && FileExists(scene.m_strBackImage)) {
+      if (!scene.backImage.empty() && FileExists(scene.backImage)) {
         // An image that exists but does not load leaves the previous picture.
         CDIB image;
-        image.LimitPixels(scene.m_nMaxPicturePixels);
-        if (image.Load(scene.m_strBackImage)) {
+        image.LimitPixels(scene.maxPicturePixels);
+        if (image.Load(scene.backImage)) {
           const Drawable d = Inspect(image);
           if (d.ok()) {
             gfx::StretchDib(back, 0, 0, w + 1, h + 1, d.view, 0, 0, d.width, d.height,
@@ -179,8 +179,8 @@ void BuildBackground(gfx::Surface& back, int w, int h, const StillTankScene& sce
       TileBackground(back, w, h, scene);
       break;
     case kBackSnapshot:
-      if (scene.m_pSnapshot != nullptr) {
-        gfx::Blit(back, 0, 0, w + 1, h + 1, *scene.m_pSnapshot, 0, 0, gfx::Rop::Copy);
+      if (scene.snapshot != nullptr) {
+        gfx::Blit(back, 0, 0, w + 1, h + 1, *scene.snapshot, 0, 0, gfx::Rop::Copy);
       }
       break;
     default:
@@ -190,9 +190,9 @@ void BuildBackground(gfx::Surface& back, int w, int h, const StillTankScene& sce
 
   // Light off: the pattern darkens the picture only; everything drawn
   // later stays bright.
-  if (!scene.m_bLightOn) {
+  if (!scene.lightOn) {
     CDIB pattern;
-    if (LoadIfExists(pattern, JoinPath(scene.m_strDataDir, "lightoff.bmp"), scene)) {
+    if (LoadIfExists(pattern, JoinPath(scene.dataDir, "lightoff.bmp"), scene)) {
       const Drawable d = Inspect(pattern);
       if (d.ok()) TileImage(back, w, h, d, d.width, d.height, gfx::Rop::And);
     }
@@ -232,14 +232,14 @@ void DrawMasked(gfx::Surface& target, const CDIB& image, const CDIB* mask, int x
 
 int DrawBottom(gfx::Surface& back, int w, int h, const StillTankScene& scene) {
   (void)w;
-  if (scene.m_strBottomBase.empty() || !scene.Sokozuna) return 0;
+  if (scene.bottomBase.empty() || !scene.Sokozuna) return 0;
   CDIB image;
-  if (!LoadIfExists(image, std::string(scene.m_strBottomBase) + ".bmp", scene)) return 0;
+  if (!LoadIfExists(image, std::string(scene.bottomBase) + ".bmp", scene)) return 0;
   if (!Inspect(image).ok()) return 0;
-  const int hs = ScaleLength(ImageHeight(image), scene.m_dScale);
+  const int hs = ScaleLength(ImageHeight(image), scene.scale);
   CDIB mask;
-  const bool haveMask = LoadIfExists(mask, std::string(scene.m_strBottomBase) + "m.bmp", scene);
-  DrawMasked(back, image, haveMask ? &mask : nullptr, 0, h - hs, kDrawAcross, scene.m_dScale);
+  const bool haveMask = LoadIfExists(mask, std::string(scene.bottomBase) + "m.bmp", scene);
+  DrawMasked(back, image, haveMask ? &mask : nullptr, 0, h - hs, kDrawAcross, scene.scale);
   return hs;
 }
 

@@ -35,22 +35,22 @@ inline constexpr int kDrawAcross = 4;
 // What the still tank is drawn from: the scene's fields and the settings
 // that shape it. The window fills one for each build.
 struct StillTankScene {
-  int m_nBackMode = kBackFill;
-  std::string_view m_strBackImage;
-  std::string_view m_strBackColor;  // colour text of the Color setting
-  std::string_view m_strDataDir;    // where lightoff.bmp lives
-  std::string_view m_strBottomBase; // "" = no bottom
-  bool m_bLightOn = true;
+  int backMode = kBackFill;
+  std::string_view backImage;
+  std::string_view backColor;  // colour text of the Color setting
+  std::string_view dataDir;    // where lightoff.bmp lives
+  std::string_view bottomBase; // "" = no bottom
+  bool lightOn = true;
   bool Sokozuna = true;
   bool Perspective = false;
-  double m_dScale = 1.0;
+  double scale = 1.0;
   // No picture with more pixels is loaded (the tank's picture budget).
-  std::uint64_t m_nMaxPicturePixels = UINT64_MAX;
+  std::uint64_t maxPicturePixels = UINT64_MAX;
   // The screen as it was when the window was created ((w + 1) x (h + 1));
   // mode 10 copies from it. May be null.
-  const gfx::Surface* m_pSnapshot = nullptr;
+  const gfx::Surface* snapshot = nullptr;
   // For mode 0, the live desktop. May be null (then mode 0 draws nothing).
-  platform::WindowSystem* m_pWindows = nullptr;
+  platform::WindowSystem* windows = nullptr;
 };
 
 // The colour of a colour text (hexadecimal as the settings store it, red in

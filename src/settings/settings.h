@@ -79,8 +79,8 @@ enum class ValueForm { Int, Flag, Text, Colour };
 struct SettingDef {
   std::string_view name;
   ValueForm form;
-  std::int32_t int_default;       // Int and Flag
-  std::string_view text_default;  // Text and Colour
+  std::int32_t intDefault;       // Int and Flag
+  std::string_view textDefault;  // Text and Colour
 };
 
 // In the order the settings dialog writes them, then the three values

@@ -98,12 +98,12 @@ const SettingDef* FindSetting(std::string_view name) {
 }
 
 std::int32_t ReadSetting(platform::SettingsKey* key, const SettingDef& def) {
-  if (def.form == ValueForm::Flag) return ReadBoolValue(key, def.name, def.int_default);
-  return ReadIntValue(key, def.name, def.int_default);
+  if (def.form == ValueForm::Flag) return ReadBoolValue(key, def.name, def.intDefault);
+  return ReadIntValue(key, def.name, def.intDefault);
 }
 
 std::string ReadTextSetting(platform::SettingsKey* key, const SettingDef& def) {
-  return ReadStringValue(key, def.name, def.text_default);
+  return ReadStringValue(key, def.name, def.textDefault);
 }
 
 }  // namespace rw

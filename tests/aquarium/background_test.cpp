@@ -22,10 +22,10 @@ class BackgroundTest : public AquaTest {
   StillTankScene Scene(int mode, const std::string& image = "") {
     image_ = image;
     StillTankScene s;
-    s.m_nBackMode = mode;
-    s.m_strBackImage = image_;
-    s.m_strBackColor = colour_;
-    s.m_strDataDir = dirPath_ = dir.path() + "/";
+    s.backMode = mode;
+    s.backImage = image_;
+    s.backColor = colour_;
+    s.dataDir = dirPath_ = dir.path() + "/";
     return s;
   }
   std::string image_, colour_ = "000000", dirPath_;
@@ -53,14 +53,14 @@ TEST_F(BackgroundTest, BottomStripShowsTheTopOfTheTile) {
 TEST_F(BackgroundTest, TilesAtTheDrawingScale) {
   const std::string tile = dir.Write("tile.bmp", tanktest::Bmp24(100, 100, Where));
   StillTankScene s = Scene(rw::kBackTile, tile);
-  s.m_dScale = 0.5;
+  s.scale = 0.5;
   Surface back = Back(200, 150);
   rw::BuildBackground(back, 200, 150, s);
   EXPECT_EQ(back.at(60, 10), Where(20, 20));  // 50-pixel tiles
   // A tile that shrinks to nothing cannot be tiled: colour instead.
   colour_ = "ff";
   s = Scene(rw::kBackTile, tile);
-  s.m_dScale = 0.001;
+  s.scale = 0.001;
   rw::BuildBackground(back, 200, 150, s);
   EXPECT_EQ(back.at(60, 10), 0xff0000u);
 }
@@ -112,14 +112,14 @@ TEST_F(BackgroundTest, ColourTextAndOtherModes) {
   // Snapshot and desktop.
   Surface snapshot(21, 11, 0x111111);
   StillTankScene s = Scene(rw::kBackSnapshot);
-  s.m_pSnapshot = &snapshot;
+  s.snapshot = &snapshot;
   rw::BuildBackground(back, 20, 10, s);
   EXPECT_EQ(back.at(20, 10), 0x111111u);
 
   host.windows().SetScreenSize({40, 20});
   rw::gfx::Fill(host.windows().screen(), {20, 0, 20, 20}, 0x00ff00);
   s = Scene(rw::kBackDesktop);
-  s.m_pWindows = &host.windows();
+  s.windows = &host.windows();
   rw::BuildBackground(back, 20, 10, s);  // the desktop squeezed to the tank
   EXPECT_EQ(back.at(2, 2), 0u);
   EXPECT_EQ(back.at(18, 2), 0x00ff00u);
@@ -129,13 +129,13 @@ TEST_F(BackgroundTest, LightOffDarkensThePictureOnly) {
   dir.Write("lightoff.bmp", tanktest::Bmp24(2, 2, [](int x, int y) { return (x + y) % 2 ? 0x808080u : 0xffffffu; }));
   colour_ = "ffffff";
   StillTankScene s = Scene(rw::kBackFill);
-  s.m_bLightOn = false;
+  s.lightOn = false;
   Surface back = Back(10, 10);
   rw::BuildBackground(back, 10, 10, s);
   EXPECT_EQ(back.at(0, 0), 0xffffffu);
   EXPECT_EQ(back.at(1, 0), 0x808080u);
   EXPECT_EQ(back.at(10, 9), 0x808080u);
-  s.m_bLightOn = true;
+  s.lightOn = true;
   rw::BuildBackground(back, 10, 10, s);
   EXPECT_EQ(back.at(1, 0), 0xffffffu);
 }
@@ -171,8 +171,8 @@ class PlacementTest : public AquaTest {
   }
   StillTankScene Scene(bool sand, bool perspective) {
     StillTankScene s;
-    s.m_strBottomBase = base_;
-    s.m_strBackColor = "0";
+    s.bottomBase = base_;
+    s.backColor = "0";
     s.Sokozuna = sand;
     s.Perspective = perspective;
     return s;
@@ -195,8 +195,8 @@ TEST_F(PlacementTest, SandWithPerspective) {
   Add(3, 4, false, H, /*top=*/true);
   Surface back(641, 481, 0x0000ff);
   const rw::SwimArea area = rw::PlaceAccessories(back, 640, H, Scene(true, true), acc_, images_, masks_);
-  EXPECT_EQ(area.m_nSwimWidth, 640);
-  EXPECT_EQ(area.m_nSwimHeight, H - 40);
+  EXPECT_EQ(area.width, 640);
+  EXPECT_EQ(area.height, H - 40);
   EXPECT_EQ(acc_[0]->m_rc.bottom, H - 36);
   EXPECT_EQ(acc_[1]->m_rc.bottom, H - 32);
   EXPECT_EQ(acc_[2]->m_rc.bottom, H - 28);
@@ -216,7 +216,7 @@ TEST_F(PlacementTest, WithoutSandOnlyBottomAccessoriesGoToTheEdge) {
   Add(1, 2, false, H, /*top=*/true);
   Surface back(321, 201);
   const rw::SwimArea area = rw::PlaceAccessories(back, 320, H, Scene(false, true), acc_, images_, masks_);
-  EXPECT_EQ(area.m_nSwimHeight, H);
+  EXPECT_EQ(area.height, H);
   EXPECT_EQ(acc_[0]->m_rc.top, H - 12);
   EXPECT_EQ(acc_[0]->m_rc.bottom, H);
   EXPECT_EQ(acc_[1]->m_rc.top, 0);
@@ -246,7 +246,7 @@ TEST_F(PlacementTest, SwayingAccessoriesMoveBehindTheStillOnes) {
 
 TEST_F(PlacementTest, StripsThatShrinkToNothingAreNotDrawn) {
   StillTankScene s = Scene(true, false);
-  s.m_dScale = 0.01;  // 30 px wide sand becomes 0
+  s.scale = 0.01;  // 30 px wide sand becomes 0
   Surface back(101, 101, 0x0000ff);
   EXPECT_EQ(rw::DrawBottom(back, 100, 100, s), 0);
   rw::DrawMasked(back, *images_[0], masks_[0].get(), 0, 0, rw::kDrawAcross, 0.01);

@@ -217,10 +217,10 @@ class FrameTest : public AquaTest {
   // (clean[kMaxFish + k]).
   void NoteDrawn(std::vector<bool>& clean, const std::vector<bool>& turned) const {
     const rw::FrameWork& f = wnd->LastFrame();
-    for (int i = 0; i < f.nFish; ++i) {
-      if (f.bChanged[i]) clean[i] = !turned[i] && (wnd->m_pFish[i]->m_nDir & rw::kDirTurn) == 0;
+    for (int i = 0; i < f.fishCount; ++i) {
+      if (f.changed[i]) clean[i] = !turned[i] && (wnd->m_pFish[i]->m_nDir & rw::kDirTurn) == 0;
     }
-    for (int k = 0; k < f.nAccessories; ++k) clean[rw::kMaxFish + k] = clean[rw::kMaxFish + k] || f.bAccChanged[k];
+    for (int k = 0; k < f.accessoryCount; ++k) clean[rw::kMaxFish + k] = clean[rw::kMaxFish + k] || f.accessoryChanged[k];
   }
 
   gfx::Surface work_[3];  // kept from check to check
@@ -273,13 +273,13 @@ TEST_F(FrameTest, WindowAlwaysShowsTheFrame) {
       for (int i = 0; i < w.m_nFishCount; ++i) after += w.m_pFish[i]->m_nSatiety;
       eaten += after > satiety;
       const rw::FrameWork& fw = w.LastFrame();
-      for (int k = 0; k < fw.nAccessories; ++k) swaying += fw.bAccChanged[k];
-      for (int i = 0; i < fw.nFish; ++i) {
+      for (int k = 0; k < fw.accessoryCount; ++k) swaying += fw.accessoryChanged[k];
+      for (int i = 0; i < fw.fishCount; ++i) {
         const TankRect& r = w.m_pFish[i]->m_rc;
         outside += r.left < 0 || r.top < 0 || r.right >= w.m_nSwimWidth || r.bottom >= w.m_nSwimHeight;
         turns += (w.m_pFish[i]->m_nDir & rw::kDirTurn) != 0;
-        busyStill += fw.bBusy[i] && !fw.bChanged[i];
-        partial += fw.bPartial[i];
+        busyStill += fw.busy[i] && !fw.changed[i];
+        partial += fw.partial[i];
       }
       NoteDrawn(clean, turned);
       ASSERT_TRUE(WindowShowsFrame()) << "after frame " << frame;
@@ -378,12 +378,12 @@ TEST_F(OverlapTest, StillFishThatTouchAreBusy) {
       const gfx::Surface before = *w.m_pFrameDC;
       Tick();
       const rw::FrameWork& f = w.LastFrame();
-      ASSERT_FALSE(f.bChanged[0]);
-      ASSERT_FALSE(f.bChanged[1]);
-      EXPECT_EQ(f.bBusy[0], c.busy0);
-      EXPECT_EQ(f.bBusy[1], c.busy1);
-      EXPECT_FALSE(f.bPartial[0]);
-      EXPECT_EQ(f.rcRepaint[0].left, -1);
+      ASSERT_FALSE(f.changed[0]);
+      ASSERT_FALSE(f.changed[1]);
+      EXPECT_EQ(f.busy[0], c.busy0);
+      EXPECT_EQ(f.busy[1], c.busy1);
+      EXPECT_FALSE(f.partial[0]);
+      EXPECT_EQ(f.repaint[0].left, -1);
       // Neither is redrawn: the frame stays as it was.
       EXPECT_EQ(w.m_pFrameDC->pixels(), before.pixels());
       layers0.insert(w.m_pFish[0]->m_nLayer);
@@ -414,14 +414,14 @@ TEST_F(OverlapTest, StillFishIsRepairedWhereANeighbourWasErased) {
     w.m_pFish[1]->m_nTick = 0;
     Tick();
     const rw::FrameWork& f = w.LastFrame();
-    ASSERT_TRUE(f.bChanged[1]);
-    EXPECT_EQ(f.bPartial[0], overlap2);
+    ASSERT_TRUE(f.changed[1]);
+    EXPECT_EQ(f.partial[0], overlap2);
     if (overlap2) {
       // The neighbour's old and new places met the still fish at (110, 104) .. (119, 109)
       // (its new place may be a pixel higher: the step jitters).
       const int top = std::max(100, std::min(104, w.m_pFish[1]->m_rc.top));
-      EXPECT_EQ(f.rcRepaint[0], (TankRect{110, top, 119, 109}));
-      EXPECT_EQ(f.nPieces[0], 1);
+      EXPECT_EQ(f.repaint[0], (TankRect{110, top, 119, 109}));
+      EXPECT_EQ(f.pieceCount[0], 1);
     }
     // The still fish as it should be: drawn alone over the still tank.
     gfx::Surface alone(640, 480);
@@ -464,10 +464,10 @@ TEST_F(OverlapTest, RepairsOnlyWhereNeighboursCut) {
   w.OnPaint(*w.window());
   Tick();
   const rw::FrameWork& f = w.LastFrame();
-  ASSERT_TRUE(f.bChanged[2] && f.bChanged[3]);
-  ASSERT_FALSE(f.bChanged[0] || f.bChanged[1]);
-  EXPECT_EQ(f.nPieces[0], 2);
-  EXPECT_EQ(f.nPieces[1], 0);
+  ASSERT_TRUE(f.changed[2] && f.changed[3]);
+  ASSERT_FALSE(f.changed[0] || f.changed[1]);
+  EXPECT_EQ(f.pieceCount[0], 2);
+  EXPECT_EQ(f.pieceCount[1], 0);
   // The four drawn back to front over the still tank.
   gfx::Surface tank(640, 480);
   gfx::Blit(tank, 0, 0, 640, 480, *w.m_pBackDC, 0, 0, gfx::Rop::Copy);
@@ -730,7 +730,7 @@ TEST(DrawingTimeRing, AveragesFiftySlots) {
   EXPECT_EQ(ring.Add(500), 10);  // one value, 49 zeros
   EXPECT_EQ(ring.Add(49), 10);   // 549 / 50
   for (int i = 0; i < 48; ++i) ring.Add(100);
-  EXPECT_EQ(ring.m_nNext, 0);
+  EXPECT_EQ(ring.next, 0);
   EXPECT_EQ(ring.Add(100), (100 * 49 + 49) / 50);  // the 500 is gone
 }
 
@@ -758,18 +758,18 @@ TEST_F(FrameTest, DrawingTimeFigure) {
   host.RunUntilIdle();
 
   host.Advance(first.Interval);
-  EXPECT_EQ(program.m_drawingTime.m_nMs[0], 500);
-  EXPECT_EQ(program.m_drawingTime.m_nNext, 1);
+  EXPECT_EQ(program.drawingTime.ms[0], 500);
+  EXPECT_EQ(program.drawingTime.next, 1);
   // The other window goes on from there.
   second.OnTimer(*second.window(), rw::kTimerFrame);
-  EXPECT_EQ(program.m_drawingTime.m_nNext, 2);
+  EXPECT_EQ(program.drawingTime.next, 2);
   // Off: not measured; on again: the ring continues.
   first.DrawingTime = 0;
   host.Advance(first.Interval);
-  EXPECT_EQ(program.m_drawingTime.m_nNext, 2);
+  EXPECT_EQ(program.drawingTime.next, 2);
   first.DrawingTime = 1;
   host.Advance(first.Interval);
-  EXPECT_EQ(program.m_drawingTime.m_nNext, 3);
+  EXPECT_EQ(program.drawingTime.next, 3);
   // A window without a program of its own measures alone.
   CAquaWnd alone(ticking, false);
   EXPECT_NE(&alone.program(), &program);

@@ -124,9 +124,9 @@ TEST_F(HandTank, FirstStepDrawsInTheirOrder) {
   kind.m_nSchoolOdds = 100;
   CFish& leader = Add(380, 280, kDirLeft);
   (void)leader;
-  tank.bCursorShown = true;
-  tank.nCursorX = 5;
-  tank.nCursorY = 5;
+  tank.cursorShown = true;
+  tank.cursorX = 5;
+  tank.cursorY = 5;
   int checked = 0;
   for (std::uint32_t seed = 1; seed <= 60; ++seed) {
     fish.resize(1);
@@ -325,13 +325,13 @@ TEST_F(HandTank, HostileCharactersStayInside) {
     fish.clear();
     for (int i = 0; i < 4; ++i) Add(50 + 80 * i, 40 + 50 * i, i % 2 ? kDirLeft : kDirRight, &k);
     acc[0] = std::make_unique<CAccessory>(0, 0, 0, kW, kH, 4, false, 0);
-    tank.bCursorShown = true;
+    tank.cursorShown = true;
     rnd.Seed(static_cast<std::uint32_t>(c.turnOdds + 1000));
     int tick = 0;
     afterStep = [&](const CFish& f) { ASSERT_TRUE(HeldByTheWalls(f)) << "turn odds " << c.turnOdds << " tick " << tick; };
     for (int i = 0; i < 3000; ++i, ++tick) {
-      tank.bLightOn = (i / 300) % 2 == 0;
-      tank.bFeeding = (i / 200) % 2 == 1;
+      tank.lightOn = (i / 300) % 2 == 0;
+      tank.feeding = (i / 200) % 2 == 1;
       if (i % 400 == 200) {
         for (int p = 0; p < 10; ++p) food[p]->Drop(40 * p, 10, kW - 4, kH - 4);
       }
@@ -479,7 +479,7 @@ TEST_F(HandTank, EatingFillsByFrameArea) {
   struct {
     int w, h, gain;
   } cases[] = {{20, 10, 1120}, {100, 56, 40}, {7, 3, 10666}, {0, 0, 224000}};
-  tank.bFeeding = true;
+  tank.feeding = true;
   for (const auto& c : cases) {
     Sizes(kind, c.w, c.h, kW, kH);
     fish.clear();
@@ -497,7 +497,7 @@ TEST_F(HandTank, EatingFillsByFrameArea) {
 // Hungry means satiety at most RandBelow(40) + 160: a fish at 199 eats only
 // on a draw of 39, one at 200 never.
 TEST_F(HandTank, OnlyHungryFishEat) {
-  tank.bFeeding = true;
+  tank.feeding = true;
   for (int satiety : {150, 199, 200}) {
     int eaten = 0;
     for (std::uint32_t seed = 0; seed < 400; ++seed) {
@@ -534,10 +534,10 @@ TEST_F(HandTank, SightRangeOfFood) {
       {true, 100, 20, 20}, {false, 100, 20, 11}, {false, 151, 20, 6},
       {true, 151, 20, 11}, {false, 160, 1, 2},   {true, 0, 0, 2},
   };
-  tank.bFeeding = true;
+  tank.feeding = true;
   for (const auto& c : cases) {
     kind.m_nFoodRange = c.foodRange;
-    tank.bLightOn = c.light;
+    tank.lightOn = c.light;
     for (int extra : {0, 1}) {
       fish.clear();
       CFish& f = Add(1000, 100, kDirLeft);
@@ -557,7 +557,7 @@ TEST_F(HandTank, SightRangeOfFood) {
 // Steering: a pellet behind the fish makes it turn; one steeply below
 // makes it swim down.
 TEST_F(HandTank, SteersToTheNearestPellet) {
-  tank.bFeeding = true;
+  tank.feeding = true;
   CFish& f = Add(200, 100, kDirRight);
   food[0]->Drop(100, 105, kW, kH);    // behind it, level
   food[1]->Drop(260, 290, kW, kH);    // farther, ahead
@@ -581,12 +581,12 @@ TEST_F(HandTank, PelletSlotsLookedAt) {
   std::vector<std::unique_ptr<CFoodPellet>> few(12);
   for (int i = 0; i < 12; i += 2) few[i] = std::make_unique<CFoodPellet>();
   tank.pellets = few;
-  tank.bFeeding = true;
+  tank.feeding = true;
   CFish& f = Add(200, 100, kDirLeft);
   f.m_nSatiety = 0;
   few[10]->Drop(200, 105, kW, kH);
   for (int count : {3, 10, 50}) {
-    tank.nFishCount = count;
+    tank.fishCount = count;
     rnd.Seed(2);
     f.SeekFood(tank);
     EXPECT_EQ(few[10]->m_nState, count > 10 ? CFoodPellet::kFinished : CFoodPellet::kSinking)
@@ -602,7 +602,7 @@ TEST_F(HandTank, HungryFishSteersToAndEatsAPellet) {
     CFish& f = Add(320, 150, kDirRight);
     f.m_nSatiety = 0;
     food[0]->Drop(60, 100, kW - 4, kH - 4);
-    tank.bFeeding = true;
+    tank.feeding = true;
     rnd.Seed(Spread(seed));
     int ticks = 0;
     while (food[0]->m_nState == CFoodPellet::kSinking && ticks < 3000) {
@@ -683,12 +683,12 @@ TEST_F(HandTank, CloseToTheLeaderAFollowerTurnsItsWay) {
 // steps a fish is within 80 pixels of the pointer (vertical counting three
 // times).
 TEST_F(HandTank, FishComeToThePointer) {
-  tank.nCursorX = 200;
-  tank.nCursorY = 150;
+  tank.cursorX = 200;
+  tank.cursorY = 150;
   auto nearShare = [&](int temper, bool shown, double scale) {
     kind.m_nTemper = temper;
-    tank.bCursorShown = shown;
-    tank.dScale = scale;
+    tank.cursorShown = shown;
+    tank.scale = scale;
     int near = 0, all = 0;
     for (std::uint32_t seed : {1u, 2u, 3u}) {
       kind.m_pLeader = nullptr;
@@ -768,7 +768,7 @@ TEST_F(HandTank, HidingLooksAtTheCornerMovedRectangle) {
   };
   kind.m_nTemper = 1;
   kind.m_nTurnOdds = 30000;
-  tank.bLightOn = false;
+  tank.lightOn = false;
   for (const auto& c : cases) {
     acc[0] = std::make_unique<CAccessory>(0, c.rockX, c.rockY, c.rockW, c.rockH, 4, false, 0);
     for (std::uint32_t seed = 0; seed < 10; ++seed) {
@@ -794,7 +794,7 @@ TEST_F(HandTank, HiddenInTheDarkTheFishNeverSpurtsAndStops) {
   // Larger than the tank, so that the fish is behind it at the walls too.
   acc[0] = std::make_unique<CAccessory>(0, -50, -50, kW + 100, kH + 100, 4, false, 0);
   for (bool light : {false, true}) {
-    tank.bLightOn = light;
+    tank.lightOn = light;
     fish.clear();
     CFish& f = Add(100, 100, kDirLeft);
     f.m_nLayer = 1;

@@ -134,8 +134,8 @@ TEST(SettingsTable, NamesAreUniqueAndFound) {
     EXPECT_EQ(found, &d) << d.name;
   }
   EXPECT_EQ(FindSetting("NoSuchValue"), nullptr);
-  EXPECT_EQ(Setting("LightOn").int_default, -1);
-  EXPECT_EQ(Setting("DataFile").text_default, "tetra.rwd");
+  EXPECT_EQ(Setting("LightOn").intDefault, -1);
+  EXPECT_EQ(Setting("DataFile").textDefault, "tetra.rwd");
 }
 
 }  // namespace
