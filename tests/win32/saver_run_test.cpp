@@ -134,6 +134,8 @@ struct PreviewSight {
   HWND host = nullptr;
   HWND child = nullptr;
   RECT child_rect{};
+  HWND resized_child = nullptr;
+  RECT resized_rect{};
   gfx::Surface first, later;
   int ticks = 0;
 };
@@ -146,15 +148,20 @@ void CALLBACK LookAtPreview(HWND, UINT, UINT_PTR timer, DWORD) {
     s.child = GetWindow(s.host, GW_CHILD);
     if (s.child != nullptr) GetWindowRect(s.child, &s.child_rect);
     s.first = ScreenPixels({100, 80, 152, 112});
-  } else {
+  } else if (s.ticks == 2) {
     s.later = ScreenPixels({100, 80, 152, 112});
+    // The host's window grows: the tank follows with a new window.
+    SetWindowPos(s.host, nullptr, 0, 0, 200, 150, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    s.resized_child = GetWindow(s.host, GW_CHILD);
+    if (s.resized_child != nullptr) GetWindowRect(s.resized_child, &s.resized_rect);
     KillTimer(nullptr, timer);
     // The display settings close: the preview ends with its host.
     DestroyWindow(s.host);
   }
 }
 
-TEST(SaverRun, ThePreviewLivesInsideTheHostsWindowAndEndsWithIt) {
+TEST(SaverRun, ThePreviewLivesInsideTheHostsWindowFollowsItsSizeAndEndsWithIt) {
   PreviewHost host;
   ASSERT_NE(host.hwnd(), nullptr);
   headless::MemorySettingsStore store;
@@ -169,7 +176,7 @@ TEST(SaverRun, ThePreviewLivesInsideTheHostsWindowAndEndsWithIt) {
   g_sight = nullptr;
   EXPECT_EQ(code, 0);
   EXPECT_LT(GetTickCount() - start, 20000u);
-  ASSERT_EQ(sight.ticks, 2) << "the loop ended before the host window went";
+  ASSERT_EQ(sight.ticks, 3) << "the loop ended before the host window went";
   ASSERT_NE(sight.child, nullptr);
   EXPECT_EQ(sight.child_rect.left, 100);
   EXPECT_EQ(sight.child_rect.top, 80);
@@ -179,6 +186,11 @@ TEST(SaverRun, ThePreviewLivesInsideTheHostsWindowAndEndsWithIt) {
   KeepShot(sight.first, "preview");
   EXPECT_GT(ColourCount(sight.first), 100u);
   EXPECT_FALSE(sight.first.pixels() == sight.later.pixels()) << "the preview stood still";
+  // 200 x 150 scales by 201/640: 201 x 150, in a window of its own.
+  ASSERT_NE(sight.resized_child, nullptr);
+  EXPECT_NE(sight.resized_child, sight.child);
+  EXPECT_EQ(sight.resized_rect.right - sight.resized_rect.left, 201);
+  EXPECT_EQ(sight.resized_rect.bottom - sight.resized_rect.top, 150);
 }
 
 TEST(SaverRun, PreviewStartsThatCannotOrMayNotShowEndAtOnce) {
