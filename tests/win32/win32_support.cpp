@@ -54,4 +54,56 @@ void KeepShot(const gfx::Surface& s, const std::string& name) {
   gfx::WritePng(s, "win32-shots/" + name + ".png");
 }
 
+std::string ModuleFolder() {
+  std::wstring buf(32768, L'\0');
+  const DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+  buf.resize(n);
+  return win32::Narrow(buf.substr(0, buf.find_last_of(L'\\')));
+}
+
+std::string HelperProgram() { return ModuleFolder() + "\\win32_test_helper.exe"; }
+
+bool MakeFolder(const std::string& path) { return CreateDirectoryW(win32::Widen(path).c_str(), nullptr) != 0; }
+
+bool WriteFileBytes(const std::string& path, const std::string& bytes) {
+  HANDLE f = CreateFileW(win32::Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  DWORD wrote = 0;
+  const bool ok = WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr) && wrote == bytes.size();
+  CloseHandle(f);
+  return ok;
+}
+
+bool ReadFileBytes(const std::string& path, std::string& out) {
+  HANDLE f = CreateFileW(win32::Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  out.clear();
+  char buf[4096];
+  DWORD got = 0;
+  while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
+  CloseHandle(f);
+  return true;
+}
+
+int RunHelper(const std::vector<std::string>& args, int limit_ms) {
+  std::vector<std::string> all{HelperProgram()};
+  all.insert(all.end(), args.begin(), args.end());
+  std::wstring command = win32::JoinArguments(all);
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
+  CloseHandle(pi.hThread);
+  DWORD code = static_cast<DWORD>(-1);
+  if (WaitForSingleObject(pi.hProcess, static_cast<DWORD>(limit_ms)) != WAIT_OBJECT_0 ||
+      !GetExitCodeProcess(pi.hProcess, &code)) {
+    TerminateProcess(pi.hProcess, 99);
+    code = static_cast<DWORD>(-1);
+  }
+  CloseHandle(pi.hProcess);
+  return static_cast<int>(code);
+}
+
 }  // namespace rw::test

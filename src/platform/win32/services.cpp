@@ -1,16 +1,22 @@
 // Which service the Windows host uses for what.
 #include "platform/win32/host.h"
+#include "platform/win32/mci_sound.h"
+#include "platform/win32/single_instance.h"
 #include "platform/win32/stand_ins.h"
+#include "platform/win32/system_clock.h"
+#include "platform/win32/windows_files.h"
+#include "platform/win32/windows_programs.h"
 
 namespace rw::win32 {
 
 HostServices MakeHostServices(Win32WindowSystem& /*windows*/) {
   HostServices s;
-  s.clock = std::make_unique<StandInClock>();
-  s.files = std::make_unique<StandInFiles>();
-  s.sound = std::make_unique<SilentSound>();
-  s.programs = std::make_unique<NoPrograms>();
-  s.instance = std::make_unique<UnguardedInstance>();
+  s.clock = std::make_unique<SystemClock>();
+  s.files = std::make_unique<WindowsFiles>(DefaultTankDirectory());
+  // Song ends go to the HWND of the window a play names (its native_id).
+  s.sound = std::make_unique<WindowsSound>();
+  s.programs = std::make_unique<WindowsPrograms>();
+  s.instance = std::make_unique<WindowsSingleInstance>();
   s.dialogs = std::make_unique<NoDialogs>();
   s.menus = std::make_unique<NoMenus>();
   return s;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/win32/mci_sound.h"
 #include "platform/win32/wide.h"
 
 // After the platform headers: <windows.h> renames CreateWindow.
@@ -18,7 +19,6 @@ namespace {
 // Messages of our own, posted to our windows.
 constexpr UINT kPostedMessage = WM_APP + 0x10;  // the next of the window's posted messages
 constexpr UINT kShownMessage = WM_APP + 0x11;   // a window shown at creation tells the system
-constexpr UINT kMciNotify = 0x03B9;             // the sequencer's notification (MM_MCINOTIFY)
 
 constexpr wchar_t kClassName[] = L"ReefwickTankWindow";
 
@@ -322,6 +322,12 @@ std::intptr_t Win32Window::Handle(unsigned msg, std::uintptr_t wp, std::intptr_t
     return 0;
   }
   if (!alive() || creating_) return 0;
+  if (const auto sound = SoundMessage(msg, wp, lp)) {
+    // The sequencer tells the window it was given, as any service would post.
+    events_->OnMessage(*this, sound->msg, sound->w, sound->l);
+    handled = true;
+    return 0;
+  }
   switch (msg) {
     case WM_PAINT:
       Paint();
@@ -349,11 +355,6 @@ std::intptr_t Win32Window::Handle(unsigned msg, std::uintptr_t wp, std::intptr_t
       if (alive() && !child_ && hwnd_ != nullptr && GetActiveWindow() == hwnd_) {
         ReportActivation(WA_ACTIVE, false);
       }
-      return 0;
-    case kMciNotify:
-      // The sequencer tells the window it was given, as any service would post.
-      events_->OnMessage(*this, platform::kMsgMidiNotify, static_cast<std::intptr_t>(wp), lp);
-      handled = true;
       return 0;
     case WM_MOUSEMOVE:
       events_->OnMouseMove(*this, {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))});
