@@ -271,7 +271,9 @@ TEST_F(Win32SoundToWindow, TheSystemsPlayersWorkOrFailCleanly) {
       }
       test::PumpMessages(300);
       EXPECT_TRUE(sound.MidiClose(song));
-      if (played) EXPECT_TRUE(test::PumpUntil([&] { return !Told().empty(); }, 5000));
+      if (played) {
+        EXPECT_TRUE(test::PumpUntil([&] { return !Told().empty(); }, 5000));
+      }
     } else {
       EXPECT_EQ(sound.MidiMode(song), "");
       EXPECT_FALSE(sound.MidiPlay(song, window));
