@@ -21,14 +21,15 @@
 #include <vector>
 
 #include "support/fuzz_support.h"
+#include "support/test_support.h"
 #include "support/alloc_count.h"
 #include "aquarium/aquarium.h"
 #include "platform/headless/headless.h"
 
 namespace {
 
-// The fuzz harnesses' writers put the bench's tank on disk too.
-using rwfuzz::Bmp;
+// The harnesses' file writer and the tests' bitmaps put the bench's tank on disk.
+using rw::test::Bmp24;
 using rwfuzz::WriteFile;
 
 struct BusyTank {
@@ -42,7 +43,7 @@ struct BusyTank {
     for (int k = 0; k < 6; ++k) {
       const std::string name = "fish" + std::to_string(k);
       for (const char* suffix : {"", "u", "d"}) {
-        WriteFile(dir / (name + suffix + ".bmp"), Bmp(2 * kCellW, (kFrames + 1) * kCellH, [&](int x, int y) {
+        WriteFile(dir / (name + suffix + ".bmp"), Bmp24(2 * kCellW, (kFrames + 1) * kCellH, [&](int x, int y) {
           const int cx = x % kCellW, cy = y % kCellH;
           const bool body = (cx - 48) * (cx - 48) / 4 + (cy - 24) * (cy - 24) < 300;
           if (y >= kFrames * kCellH) return (cx + cy) % 2 ? 0xffffffu : 0xe0e0e0u;
@@ -57,8 +58,8 @@ struct BusyTank {
     for (int i = 0; i < 10; ++i) {
       const int w = 60 + 13 * i, h = 80 + 17 * i;
       const std::string name = "acc" + std::to_string(i);
-      WriteFile(dir / (name + ".bmp"), Bmp(w, h, [&](int x, int y) { return (x + y) % 7 ? 0x306030u : 0u; }));
-      WriteFile(dir / (name + "m.bmp"), Bmp(w, h, [&](int x, int y) { return (x + y) % 7 ? 0u : 0xffffffu; }));
+      WriteFile(dir / (name + ".bmp"), Bmp24(w, h, [&](int x, int y) { return (x + y) % 7 ? 0x306030u : 0u; }));
+      WriteFile(dir / (name + "m.bmp"), Bmp24(w, h, [&](int x, int y) { return (x + y) % 7 ? 0u : 0xffffffu; }));
       tank += name + "\n";
     }
     tank += "DATA END\n[OBJECT]\n";
@@ -69,11 +70,11 @@ struct BusyTank {
     }
     tank += "DATA END\n";
     WriteFile(dir / "busy.rwd", tank);
-    WriteFile(dir / "sea.bmp", Bmp(800, 600, [](int x, int y) { return static_cast<unsigned>((y / 3) << 8 | (x / 4)); }));
-    WriteFile(dir / "sand.bmp", Bmp(200, 60, [](int x, int y) { return y < 8 ? 0u : 0xc0a060u ^ static_cast<unsigned>((x * y) & 31); }));
-    WriteFile(dir / "sandm.bmp", Bmp(200, 60, [](int, int y) { return y < 8 ? 0xffffffu : 0u; }));
-    WriteFile(dir / "awa.bmp", Bmp(24, 12, [](int, int) { return 0x404040u; }));
-    WriteFile(dir / "esa.bmp", Bmp(8, 4, [](int x, int) { return x < 4 ? 0x806020u : 0u; }));
+    WriteFile(dir / "sea.bmp", Bmp24(800, 600, [](int x, int y) { return static_cast<unsigned>((y / 3) << 8 | (x / 4)); }));
+    WriteFile(dir / "sand.bmp", Bmp24(200, 60, [](int x, int y) { return y < 8 ? 0u : 0xc0a060u ^ static_cast<unsigned>((x * y) & 31); }));
+    WriteFile(dir / "sandm.bmp", Bmp24(200, 60, [](int, int y) { return y < 8 ? 0xffffffu : 0u; }));
+    WriteFile(dir / "awa.bmp", Bmp24(24, 12, [](int, int) { return 0x404040u; }));
+    WriteFile(dir / "esa.bmp", Bmp24(8, 4, [](int x, int) { return x < 4 ? 0x806020u : 0u; }));
   }
   ~BusyTank() {
     std::error_code ec;

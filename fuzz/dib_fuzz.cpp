@@ -2,23 +2,13 @@
 // draws without reading past its bits.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 
 #include "gfx/gfx.h"
 #include "render/render.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;  // fmemopen refuses an empty buffer
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, Closer> file(
-      fmemopen(const_cast<std::uint8_t*>(data), size, "rb"));
-  if (!file) return 0;
-
   rw::CDIB dib;
-  if (!dib.Read(file.get())) return 0;
+  if (!dib.Read({data, size})) return 0;
 
   // Draw it whole, mirrored, and from a block partly outside the image, the
   // ways the tank's callers do.

@@ -12,27 +12,28 @@
 
 #include "aquarium/aquarium.h"
 #include "support/fuzz_support.h"
+#include "support/test_support.h"
 #include "platform/headless/headless.h"
 
 namespace {
 
 const std::filesystem::path& TankFolder() {
-  using rwfuzz::Bmp;
+  using rw::test::SolidBmp;
   using rwfuzz::WriteFile;
   static const rwfuzz::ProcessFolder dir("rwd_fuzz", [](const std::filesystem::path& d) {
-    WriteFile(d / "fish.bmp", Bmp(32, 24, 0x00ff8040));
-    WriteFile(d / "fishu.bmp", Bmp(32, 24, 0x0040ff80));
+    WriteFile(d / "fish.bmp", SolidBmp(32, 24, 0x00ff8040));
+    WriteFile(d / "fishu.bmp", SolidBmp(32, 24, 0x0040ff80));
     WriteFile(d / "fish.rwc", "YM's Screen Saver Reefwick Character\n[MOV DATA]\n100\n4\n2\nUpper\n");
-    WriteFile(d / "sand.bmp", Bmp(40, 8, 0x00c0a060));
-    WriteFile(d / "sandm.bmp", Bmp(40, 8, 0));
-    WriteFile(d / "weed.bmp", Bmp(20, 64, 0x0020a020));
-    WriteFile(d / "weedm.bmp", Bmp(20, 64, 0));
-    WriteFile(d / "rock.bmp", Bmp(30, 20, 0x00808080));
-    WriteFile(d / "rockm.bmp", Bmp(30, 20, 0));
-    WriteFile(d / "awa.bmp", Bmp(24, 12, 0x00ffffff));
-    WriteFile(d / "esa.bmp", Bmp(8, 4, 0x00806020));
-    WriteFile(d / "sea.bmp", Bmp(16, 16, 0x00204080));
-    WriteFile(d / "lightoff.bmp", Bmp(4, 4, 0x00808080));
+    WriteFile(d / "sand.bmp", SolidBmp(40, 8, 0x00c0a060));
+    WriteFile(d / "sandm.bmp", SolidBmp(40, 8, 0));
+    WriteFile(d / "weed.bmp", SolidBmp(20, 64, 0x0020a020));
+    WriteFile(d / "weedm.bmp", SolidBmp(20, 64, 0));
+    WriteFile(d / "rock.bmp", SolidBmp(30, 20, 0x00808080));
+    WriteFile(d / "rockm.bmp", SolidBmp(30, 20, 0));
+    WriteFile(d / "awa.bmp", SolidBmp(24, 12, 0x00ffffff));
+    WriteFile(d / "esa.bmp", SolidBmp(8, 4, 0x00806020));
+    WriteFile(d / "sea.bmp", SolidBmp(16, 16, 0x00204080));
+    WriteFile(d / "lightoff.bmp", SolidBmp(4, 4, 0x00808080));
   });
   return dir.path();
 }

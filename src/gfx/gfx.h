@@ -7,9 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rw::gfx {
 
@@ -213,6 +215,44 @@ class Font {
   // cell; nothing is drawn outside the extent rectangle.
   virtual void Draw(Surface& dst, int x, int y, std::string_view utf8) const = 0;
 };
+
+// Bitmap files, for tools and tests: every field of the headers is a
+// member, so a test can break exactly one; the file-size and pixel-offset
+// fields are the true ones unless given. A header_size of 12 writes the
+// short core header (width and height as 16 bits); any other size writes
+// the 40-byte header with that size field, padded with zeros beyond 40.
+struct BmpFile {
+  char magic[2] = {'B', 'M'};
+  std::uint32_t header_size = 40;
+  std::int32_t width = 1;
+  std::int32_t height = 1;  // negative: rows stored top-down
+  std::uint16_t planes = 1;
+  std::uint16_t bit_count = 24;
+  std::uint32_t compression = 0;
+  std::uint32_t image_size = 0;    // 0 is allowed for uncompressed rows
+  std::int32_t resolution = 2835;  // pixels per metre (72 dpi), both ways
+  std::uint32_t colors_used = 0;
+  std::vector<std::uint8_t> table;   // the bytes right after the header: masks, colour entries
+  std::vector<std::uint8_t> pixels;  // rows as stored
+  std::optional<std::uint32_t> file_size, pixel_offset;
+
+  std::vector<std::uint8_t> Encode() const;
+};
+
+// Rows padded to four bytes.
+constexpr std::uint32_t BmpStride(std::int64_t width, int bit_count) {
+  return static_cast<std::uint32_t>((width * bit_count + 31) / 32 * 4);
+}
+
+// A surface as 24 bits per pixel (blue, green, red), rows bottom-up unless
+// top_down, image size filled in.
+BmpFile Bmp24(const Surface& s, bool top_down = false);
+// A surface as 8 bits per pixel with a table of its distinct colours in
+// ascending order; nothing when it has more than 256.
+std::optional<BmpFile> Bmp8(const Surface& s);
+// The same as files; EncodeBmp8 is empty past 256 colours.
+std::vector<std::uint8_t> EncodeBmp24(const Surface& s, bool top_down = false);
+std::vector<std::uint8_t> EncodeBmp8(const Surface& s);
 
 // PNG of a surface (8-bit RGB), for tools and tests.
 bool WritePng(const Surface& s, const std::string& path);

@@ -1,6 +1,7 @@
-// Reading bitmap files into CDIB. Every number in a file is a claim: sizes
-// are checked against what the file really holds before anything is
-// allocated, and a failed read leaves the previous image untouched.
+// Reading bitmaps into CDIB, from bytes in memory or from a file. Every
+// number in a file is a claim: sizes are checked against what the bytes
+// really hold before anything is allocated, and a failed read leaves the
+// previous image untouched.
 #include "render/dib.h"
 
 #include <algorithm>
@@ -22,6 +23,8 @@ constexpr std::uint32_t kBitFields = 3;
 // Bit-field images keep their red, green and blue masks between the header
 // and the colour table, where the drawing code looks for them.
 constexpr std::size_t kMaskBytes = 12;
+// The most bytes the headers and the colour table can take.
+constexpr std::size_t kHeadBytes = kFileHeaderSize + CDIB::kHeaderSize + kMaskBytes + 4 * CDIB::kTableEntries;
 
 std::uint16_t U16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | p[1] << 8);
@@ -92,6 +95,15 @@ bool PlausibleSize(std::int32_t width, std::int32_t height, std::uint16_t bit_co
 
 }  // namespace
 
+// The headers and colour table, read from the bitmap's first bytes; what
+// the pixels are and where they lie, checked against `size`, the bytes the
+// bitmap has from its first one on.
+struct CDIB::Layout {
+  std::unique_ptr<std::uint8_t[]> info;
+  std::uint32_t pixel_offset = 0;
+  std::uint32_t bits_size = 0;
+};
+
 CDIB::CDIB() { Create(16, 16); }
 
 CDIB::~CDIB() = default;
@@ -142,11 +154,29 @@ bool CDIB::Create(int width, int height) {
 }
 
 bool CDIB::Load(std::string_view path) {
+  m_bTooLarge = false;
   const std::string resolved = ResolvePath(path);
   if (resolved.empty()) return false;
   std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFile(resolved));
   if (!file) return false;
-  return Read(file.get());
+  // The headers are read like bytes in memory; the pixels, once they are
+  // known to be wanted and there, go straight into their block.
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
+  const long size = std::ftell(file.get());
+  if (size < 0 || !SeekTo(file.get(), 0)) return false;
+  std::uint8_t head[kHeadBytes];
+  const std::size_t head_size = std::min<std::uint64_t>(std::uint64_t(size), kHeadBytes);
+  if (!ReadAll(file.get(), head, head_size)) return false;
+
+  Layout layout;
+  if (!ReadHeaders({head, head_size}, std::uint64_t(size), layout)) return false;
+  auto bits = Allocate(layout.bits_size, false);
+  if (!bits || !SeekTo(file.get(), layout.pixel_offset) ||
+      !ReadAll(file.get(), bits.get(), layout.bits_size)) {
+    return false;
+  }
+  Take(layout, std::move(bits));
+  return true;
 }
 
 PictureBudget PictureBudget::ForScreen(std::int64_t width, std::int64_t height) {
@@ -165,36 +195,24 @@ bool PictureBudget::Keep(std::uint64_t bytes) {
   return true;
 }
 
-bool CDIB::Read(std::FILE* file) {
+bool CDIB::ReadHeaders(std::span<const std::uint8_t> head, std::uint64_t size, Layout& out) {
   m_bTooLarge = false;
-  if (!file) return false;
-  const long start = std::ftell(file);
-  if (start < 0) return false;
-  // What the file really holds from here on bounds every size it claims.
-  if (std::fseek(file, 0, SEEK_END) != 0) return false;
-  const long end = std::ftell(file);
-  if (end < start || !SeekTo(file, start)) return false;
-  const std::uint64_t available = std::uint64_t(end - start);
-
-  std::uint8_t file_header[kFileHeaderSize];
-  if (!ReadAll(file, file_header, sizeof file_header)) return false;
+  // Always 40 bytes of header after the file header, even when the header
+  // turns out to be the short core form.
+  if (head.size() < kFileHeaderSize + kHeaderSize) return false;
+  const std::uint8_t* file_header = head.data();
   if (file_header[0] != 'B' || file_header[1] != 'M') return false;
   const std::uint32_t file_size = U32(file_header + 2);
   const std::uint32_t pixel_offset = U32(file_header + 10);
 
-  // Always 40 bytes first, even when the header turns out to be the short
-  // core form.
   std::uint8_t header[kHeaderSize];
-  if (!ReadAll(file, header, sizeof header)) return false;
+  std::memcpy(header, head.data() + kFileHeaderSize, sizeof header);
   const std::uint32_t header_size = U32(header);
   const bool core = header_size == kCoreHeaderSize;
   if (core) {
     // Width, height, planes and depth as 16-bit values; everything else 0.
     std::uint8_t raw[kCoreHeaderSize];
-    if (!SeekTo(file, std::int64_t{start} + std::int64_t(kFileHeaderSize)) ||
-        !ReadAll(file, raw, sizeof raw)) {
-      return false;
-    }
+    std::memcpy(raw, header, sizeof raw);
     std::memset(header, 0, sizeof header);
     Put32(header, kHeaderSize);
     Put32(header + 4, U16(raw + 4));
@@ -223,7 +241,7 @@ bool CDIB::Read(std::FILE* file) {
   if (file_size < pixel_offset) return false;
   const std::uint32_t bits_size = file_size - pixel_offset;
   if (bits_size > kMaxBitsSize) return false;
-  if (std::uint64_t{pixel_offset} + bits_size > available) return false;
+  if (std::uint64_t{pixel_offset} + bits_size > size) return false;
   if (!PlausibleSize(width, height, bit_count, compression)) return false;
   {
     const std::uint64_t rows = height < 0 ? std::uint64_t(-std::int64_t{height}) : std::uint64_t(height);
@@ -234,32 +252,46 @@ bool CDIB::Read(std::FILE* file) {
     }
   }
 
+  // The table follows the header as stored: 3-byte entries after a core
+  // header, masks and 4-byte entries after the full one.
+  const std::size_t table_at = kFileHeaderSize + (core ? kCoreHeaderSize : kHeaderSize);
+  const std::size_t table_bytes = core ? 3 * std::size_t{colors} : masks + 4 * std::size_t{colors};
+  if (head.size() < table_at + table_bytes) return false;
+  const std::uint8_t* raw = head.data() + table_at;
+
   auto info = Allocate(kInfoSize, true);
   if (!info) return false;
   std::memcpy(info.get(), header, sizeof header);
   std::uint8_t* table = info.get() + kHeaderSize;
   if (core) {
-    std::uint8_t raw[3 * kTableEntries];
-    if (!ReadAll(file, raw, 3 * std::size_t{colors})) return false;
     for (std::size_t i = 0; i < colors; ++i) {
       table[4 * i] = raw[3 * i];
       table[4 * i + 1] = raw[3 * i + 1];
       table[4 * i + 2] = raw[3 * i + 2];
     }
-  } else if (!ReadAll(file, table, masks + 4 * std::size_t{colors})) {
-    return false;
+  } else if (table_bytes != 0) {
+    std::memcpy(table, raw, table_bytes);
   }
+  out.info = std::move(info);
+  out.pixel_offset = pixel_offset;
+  out.bits_size = bits_size;
+  return true;
+}
 
-  auto bits = Allocate(bits_size, false);
-  if (!bits || !SeekTo(file, std::int64_t{start} + pixel_offset) ||
-      !ReadAll(file, bits.get(), bits_size)) {
-    return false;
-  }
-
-  m_pInfo = std::move(info);
+void CDIB::Take(Layout& layout, std::unique_ptr<std::uint8_t[]> bits) {
+  m_pInfo = std::move(layout.info);
   m_pBits = std::move(bits);
-  m_nBitsSize = bits_size;
+  m_nBitsSize = layout.bits_size;
   m_bOwnBits = true;
+}
+
+bool CDIB::Read(std::span<const std::uint8_t> bytes) {
+  Layout layout;
+  if (!ReadHeaders(bytes.first(std::min(bytes.size(), kHeadBytes)), bytes.size(), layout)) return false;
+  auto bits = Allocate(layout.bits_size, false);
+  if (!bits) return false;
+  if (layout.bits_size != 0) std::memcpy(bits.get(), bytes.data() + layout.pixel_offset, layout.bits_size);
+  Take(layout, std::move(bits));
   return true;
 }
 

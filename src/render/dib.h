@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "gfx/gfx.h"
@@ -46,12 +46,13 @@ class CDIB {
   bool TooLarge() const { return m_bTooLarge; }
 
   // Reads a bitmap file (the name is resolved without regard to letter
-  // case). false when it cannot be opened or Read fails.
+  // case, the file opened through OpenRegularFile). false when it cannot be
+  // opened or does not read as Read would read its bytes.
   virtual bool Load(std::string_view path);
-  // Reads a bitmap from an open file at its current position; all offsets
-  // in the file are relative to that position, so a bitmap stored inside a
-  // larger file reads correctly. On failure the old image stays.
-  virtual bool Read(std::FILE* file);
+  // Reads a bitmap from bytes that begin with it; all offsets in it are
+  // relative to the first byte, so a bitmap stored inside a larger file
+  // reads correctly from there. On failure the old image stays.
+  virtual bool Read(std::span<const std::uint8_t> bytes);
   // The header's width and height (height negative for a top-down image);
   // 0 when there is no image.
   virtual std::int32_t GetWidth() const;
@@ -65,6 +66,9 @@ class CDIB {
   bool OwnsBits() const { return m_bOwnBits; }
 
  private:
+  struct Layout;
+  bool ReadHeaders(std::span<const std::uint8_t> head, std::uint64_t size, Layout& out);
+  void Take(Layout& layout, std::unique_ptr<std::uint8_t[]> bits);
   void Free();
 
   std::unique_ptr<std::uint8_t[]> m_pInfo;  // kInfoSize bytes when set

@@ -16,6 +16,15 @@ using gfx::Pixel;
 constexpr Pixel kWhite = 0xffffff;
 constexpr Pixel kBg = 0x5a5a5a;
 
+// Headers of a w x h 24-bit picture whose pixels are not in the file.
+std::string HeaderOnly(int w, int h) {
+  gfx::BmpFile b;
+  b.width = w;
+  b.height = h;
+  b.file_size = 54 + gfx::BmpStride(w, 24) * static_cast<std::uint32_t>(h);
+  return test::BmpText(b);
+}
+
 // One sprite file: n variants of a w x h cell plus the pattern cell. The
 // fish covers its cell except the top-left pixel; every picture pixel has
 // its own colour (tone tells the files apart).
@@ -148,7 +157,7 @@ TEST_F(SpriteTest, KindsWithoutSheet) {
       {"frames scaled to nothing", f.Bytes(), 2, 0.1},
       {"not a bitmap", "BMnothing", 2, 1.0},
       // The header claims 30000 x 30000 but the pixels are not there.
-      {"huge header, short file", test::BmpHeaders(30000, 30000, 24, 0, 30000u * 90000u), 2, 1.0},
+      {"huge header, short file", HeaderOnly(30000, 30000), 2, 1.0},
       // A small file whose sheet would be huge.
       {"sheet beyond the limit by scale", f.Bytes(), 2, 3000.0},
       // A real 1-bit file (1.4 MB) whose sheet, 19200 x 900, is above 16 Mpx.

@@ -14,31 +14,19 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 constexpr Pixel kBack = 0x5a5a5a;
 
-void Put16(Bytes& b, std::uint16_t v) {
-  b.push_back(v & 0xff);
-  b.push_back(v >> 8);
-}
-void Put32(Bytes& b, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xff);
-}
-
-// The 40-byte header followed by `extra` (colour table or bit-field masks).
+// The 40-byte header followed by `extra` (colour table or bit-field masks),
+// as a bitmap file holds them after its file header.
 Bytes Info(std::int32_t w, std::int32_t h, int bits, std::uint32_t compression,
            std::uint32_t used, const Bytes& extra) {
-  Bytes b;
-  Put32(b, 40);
-  Put32(b, static_cast<std::uint32_t>(w));
-  Put32(b, static_cast<std::uint32_t>(h));
-  Put16(b, 1);
-  Put16(b, static_cast<std::uint16_t>(bits));
-  Put32(b, compression);
-  Put32(b, 0);  // image size
-  Put32(b, 2835);
-  Put32(b, 2835);
-  Put32(b, used);
-  Put32(b, 0);
-  b.insert(b.end(), extra.begin(), extra.end());
-  return b;
+  BmpFile b;
+  b.width = w;
+  b.height = h;
+  b.bit_count = static_cast<std::uint16_t>(bits);
+  b.compression = compression;
+  b.colors_used = used;
+  b.table = extra;
+  const Bytes file = b.Encode();
+  return Bytes(file.begin() + 14, file.end());
 }
 
 struct Dib {

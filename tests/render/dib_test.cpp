@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <new>
-#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,66 +37,15 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void Put16(Bytes& b, std::uint32_t v) {
-  b.push_back(static_cast<std::uint8_t>(v));
-  b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(Bytes& b, std::uint32_t v) {
-  Put16(b, v);
-  Put16(b, v >> 16);
-}
+// The red, green and blue masks of 5-6-5 bit fields, as stored.
+const Bytes kMasks565 = {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0};
+
 std::uint32_t Get32(const std::uint8_t* p) {
   return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24;
 }
 
-// Everything a bitmap file says, with the true sizes filled in unless a
-// case overrides them.
-struct Bmp {
-  char magic[2] = {'B', 'M'};
-  std::uint32_t header_size = 40;
-  std::int32_t width = 1;
-  std::int32_t height = 1;
-  std::uint16_t bit_count = 24;
-  std::uint32_t compression = 0;
-  std::uint32_t colors_used = 0;
-  std::int32_t resolution = 2835;  // pixels per metre, both ways
-  Bytes table;   // bytes right after the header: masks and colour entries
-  Bytes pixels;  // rows as stored
-  std::optional<std::uint32_t> file_size, pixel_offset;
-
-  Bytes Build() const {
-    Bytes h;
-    if (header_size == 12) {
-      Put32(h, 12);
-      Put16(h, static_cast<std::uint32_t>(width));
-      Put16(h, static_cast<std::uint32_t>(height));
-      Put16(h, 1);
-      Put16(h, bit_count);
-    } else {
-      Put32(h, header_size);
-      Put32(h, static_cast<std::uint32_t>(width));
-      Put32(h, static_cast<std::uint32_t>(height));
-      Put16(h, 1);
-      Put16(h, bit_count);
-      Put32(h, compression);
-      Put32(h, 0);  // image size
-      Put32(h, static_cast<std::uint32_t>(resolution));
-      Put32(h, static_cast<std::uint32_t>(resolution));
-      Put32(h, colors_used);
-      Put32(h, 0);
-      if (header_size > h.size()) h.resize(header_size, 0);
-    }
-    const std::uint32_t offset = static_cast<std::uint32_t>(14 + h.size() + table.size());
-    Bytes f{static_cast<std::uint8_t>(magic[0]), static_cast<std::uint8_t>(magic[1])};
-    Put32(f, file_size.value_or(offset + static_cast<std::uint32_t>(pixels.size())));
-    Put32(f, 0);
-    Put32(f, pixel_offset.value_or(offset));
-    f.insert(f.end(), h.begin(), h.end());
-    f.insert(f.end(), table.begin(), table.end());
-    f.insert(f.end(), pixels.begin(), pixels.end());
-    return f;
-  }
-};
+// The one bitmap writer; every header field is a member a case may break.
+using Bmp = gfx::BmpFile;
 
 // Colour entries blue, green, red (and a zero reserved byte unless core).
 Bytes Table(int n, bool core = false) {
@@ -121,28 +69,7 @@ Bytes Rows(const std::vector<Bytes>& rows) {
   return out;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// An open file holding `prefix` garbage bytes, then `bytes`, positioned at
-// the first byte of `bytes`.
-File OpenBytes(const Bytes& bytes, std::size_t prefix = 0, std::size_t suffix = 0) {
-  File f(std::tmpfile());
-  if (!f) return f;
-  Bytes all(prefix, 0xEE);
-  all.insert(all.end(), bytes.begin(), bytes.end());
-  all.insert(all.end(), suffix, 0xDD);
-  if (!all.empty()) std::fwrite(all.data(), 1, all.size(), f.get());
-  std::fseek(f.get(), static_cast<long>(prefix), SEEK_SET);
-  return f;
-}
-
-bool ReadBytes(CDIB& dib, const Bytes& bytes) {
-  File f = OpenBytes(bytes);
-  return f && dib.Read(f.get());
-}
+bool ReadBytes(CDIB& dib, const Bytes& bytes) { return dib.Read(bytes); }
 
 // Everything a CDIB holds, to show it did not change.
 Bytes Snapshot(const CDIB& dib) {
@@ -213,7 +140,7 @@ TEST(CdibRead, TwentyFourBitsHaveNoTable) {
   b.height = 2;
   b.pixels = Rows({{1, 2, 3, 4, 5, 6, 7, 8, 9}, {10, 11, 12, 13, 14, 15, 16, 17, 18}});
   CDIB dib;
-  ASSERT_TRUE(ReadBytes(dib, b.Build()));
+  ASSERT_TRUE(ReadBytes(dib, b.Encode()));
   EXPECT_EQ(dib.GetWidth(), 3);
   EXPECT_EQ(dib.GetHeight(), 2);
   for (std::size_t i = 40; i < CDIB::kInfoSize; ++i) ASSERT_EQ(dib.Info()[i], 0) << i;
@@ -230,7 +157,7 @@ TEST(CdibRead, ColoursUsedSetsTheTableLength) {
   b.table = Table(16);
   b.pixels = Rows({{0, 15}, {15, 0}});
   CDIB dib;
-  ASSERT_TRUE(ReadBytes(dib, b.Build()));
+  ASSERT_TRUE(ReadBytes(dib, b.Encode()));
   EXPECT_EQ(Bytes(dib.Info() + 40, dib.Info() + 40 + 64), b.table);
   for (std::size_t i = 40 + 64; i < CDIB::kInfoSize; ++i) ASSERT_EQ(dib.Info()[i], 0) << i;
   EXPECT_EQ(Bytes(dib.Bits(), dib.Bits() + dib.BitsSize()), b.pixels);
@@ -247,7 +174,7 @@ TEST(CdibRead, DepthGivesTheTableLengthWhenColoursUsedIsZero) {
     b.table = Table(c.entries);
     b.pixels = Bytes(4, 0x42);
     // A stray byte after the table shows that no more than the rule asks is read.
-    Bytes file = b.Build();
+    Bytes file = b.Encode();
     file.insert(file.begin() + 54 + 4 * c.entries, 0x99);
     file[10] += 1;  // pixel offset
     file[2] += 1;   // file size
@@ -275,8 +202,8 @@ TEST(CdibRead, CoreHeaderReadsLikeTheFullHeader) {
   full.table = Table(256);
 
   CDIB a, b;
-  ASSERT_TRUE(ReadBytes(a, core.Build()));
-  ASSERT_TRUE(ReadBytes(b, full.Build()));
+  ASSERT_TRUE(ReadBytes(a, core.Encode()));
+  ASSERT_TRUE(ReadBytes(b, full.Encode()));
   EXPECT_EQ(a.GetWidth(), 5);
   EXPECT_EQ(a.GetHeight(), 3);
   EXPECT_EQ(Snapshot(a), Snapshot(b));
@@ -291,7 +218,7 @@ TEST(CdibRead, CoreHeaderSizesAreUnsigned) {
   b.table = Table(2, true);
   b.pixels = Bytes(5000, 0);
   CDIB dib;
-  ASSERT_TRUE(ReadBytes(dib, b.Build()));
+  ASSERT_TRUE(ReadBytes(dib, b.Encode()));
   EXPECT_EQ(dib.GetWidth(), 40000);
 }
 
@@ -303,7 +230,7 @@ TEST(CdibRead, TopDownAndCompressedAreTakenAsStored) {
   rle.pixels = {2, 1, 0, 1, 3, 3, 0, 1};  // left compressed, not even row-sized
   for (const Bmp& b : {top, rle}) {
     CDIB dib;
-    ASSERT_TRUE(ReadBytes(dib, b.Build()));
+    ASSERT_TRUE(ReadBytes(dib, b.Encode()));
     EXPECT_EQ(dib.GetHeight(), b.height);
     EXPECT_EQ(Get32(dib.Info() + 16), b.compression);
     EXPECT_EQ(Bytes(dib.Bits(), dib.Bits() + dib.BitsSize()), b.pixels);
@@ -316,12 +243,10 @@ TEST(CdibRead, BitFieldMasksAreKeptBeforeTheTable) {
   b.height = 1;
   b.bit_count = 16;
   b.compression = 3;
-  Put32(b.table, 0xF800);
-  Put32(b.table, 0x07E0);
-  Put32(b.table, 0x001F);
+  b.table = kMasks565;
   b.pixels = {0x00, 0xF8, 0x1F, 0x00};
   CDIB dib;
-  ASSERT_TRUE(ReadBytes(dib, b.Build()));
+  ASSERT_TRUE(ReadBytes(dib, b.Encode()));
   EXPECT_EQ(Get32(dib.Info() + 40), 0xF800u);
   EXPECT_EQ(Get32(dib.Info() + 44), 0x07E0u);
   EXPECT_EQ(Get32(dib.Info() + 48), 0x001Fu);
@@ -334,7 +259,7 @@ TEST(CdibRead, PixelsAreWhatTheFileSizeFieldClaims) {
   Bmp b = Small8();
   b.file_size = 14 + 40 + 16 + 5;
   CDIB dib;
-  Bytes file = b.Build();
+  Bytes file = b.Encode();
   ASSERT_TRUE(ReadBytes(dib, file));
   EXPECT_EQ(Bytes(dib.Bits(), dib.Bits() + dib.BitsSize()), Bytes(b.pixels.begin(), b.pixels.begin() + 5));
 }
@@ -347,10 +272,13 @@ TEST(CdibRead, BitmapInsideALargerFile) {
   core.table = Table(256, true);
   for (const Bmp& b : {full, core}) {
     CDIB alone, inside;
-    ASSERT_TRUE(ReadBytes(alone, b.Build()));
-    File f = OpenBytes(b.Build(), 37, 50);
-    ASSERT_TRUE(f);
-    ASSERT_TRUE(inside.Read(f.get())) << b.header_size;
+    ASSERT_TRUE(ReadBytes(alone, b.Encode()));
+    // 37 bytes of something else before it, 50 after.
+    Bytes file(37, 0xEE);
+    const Bytes bmp = b.Encode();
+    file.insert(file.end(), bmp.begin(), bmp.end());
+    file.insert(file.end(), 50, 0xDD);
+    ASSERT_TRUE(inside.Read(std::span<const std::uint8_t>(file).subspan(37))) << b.header_size;
     EXPECT_EQ(Snapshot(inside), Snapshot(alone)) << b.header_size;
   }
 }
@@ -376,10 +304,10 @@ TEST(CdibRead, RejectsOtherHeaderFormsAndKeepsTheOldImage) {
   Bmp old;
   old.width = 2;
   old.pixels = Bytes(8, 0x77);
-  ASSERT_TRUE(ReadBytes(dib, old.Build()));
+  ASSERT_TRUE(ReadBytes(dib, old.Encode()));
   const Bytes before = Snapshot(dib);
   for (const Case& c : cases) {
-    EXPECT_FALSE(ReadBytes(dib, c.bmp.Build())) << c.what << " " << c.bmp.header_size;
+    EXPECT_FALSE(ReadBytes(dib, c.bmp.Encode())) << c.what << " " << c.bmp.header_size;
     EXPECT_EQ(Snapshot(dib), before) << c.what;
     EXPECT_EQ(dib.GetWidth(), 2);
   }
@@ -393,7 +321,7 @@ TEST(CdibRead, HostileFilesFailCleanly) {
     Bytes file;
   };
   std::vector<Case> cases;
-  auto add = [&](const char* what, const Bmp& b) { cases.push_back({what, b.Build()}); };
+  auto add = [&](const char* what, const Bmp& b) { cases.push_back({what, b.Encode()}); };
   {
     Bmp b;
     b.width = 4;
@@ -461,7 +389,7 @@ TEST(CdibRead, HostileFilesFailCleanly) {
     b.height = 1;
     add("rows beyond the pixel limit", b);
   }
-  const Bytes good = Small8().Build();
+  const Bytes good = Small8().Encode();
   cases.push_back({"empty file", {}});
   cases.push_back({"shorter than the file header", Bytes(good.begin(), good.begin() + 10)});
   cases.push_back({"file header alone", Bytes(good.begin(), good.begin() + 14)});
@@ -485,9 +413,9 @@ TEST(CdibRead, HostileFilesFailCleanly) {
   }
 }
 
-TEST(CdibRead, NoFileFails) {
+TEST(CdibRead, NoBytesFail) {
   CDIB dib;
-  EXPECT_FALSE(dib.Read(nullptr));
+  EXPECT_FALSE(dib.Read({}));
   EXPECT_EQ(dib.GetWidth(), 16);
 }
 
@@ -501,7 +429,7 @@ class CdibLoad : public ::testing::Test {
 };
 
 TEST_F(CdibLoad, FindsTheFileWithoutRegardToCase) {
-  Write("FISH.BMP", Small8().Build());
+  Write("FISH.BMP", Small8().Encode());
   CDIB dib;
   ASSERT_TRUE(dib.Load((dir_ / "fish.bmp").string()));
   EXPECT_EQ(dib.GetWidth(), 3);
@@ -510,7 +438,7 @@ TEST_F(CdibLoad, FindsTheFileWithoutRegardToCase) {
 TEST_F(CdibLoad, MissingOrBrokenFileKeepsTheOldImage) {
   Bmp bad = Small8();
   bad.magic[0] = 'X';
-  Write("bad.bmp", bad.Build());
+  Write("bad.bmp", bad.Encode());
   CDIB dib;
   EXPECT_FALSE(dib.Load((dir_ / "nothing.bmp").string()));
   EXPECT_FALSE(dib.Load(""));
@@ -520,12 +448,63 @@ TEST_F(CdibLoad, MissingOrBrokenFileKeepsTheOldImage) {
   EXPECT_EQ(dib.BitsSize(), 256u);
 }
 
+// Load reads the headers like Read and the pixels from the file: the two
+// agree on every outcome, the picture, and a refusal for size.
+TEST_F(CdibLoad, ReadsAFileAsReadReadsItsBytes) {
+  struct Case {
+    const char* what;
+    Bmp bmp;
+    std::uint64_t limit = UINT64_MAX;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"8 bits", Small8()});
+  {
+    Bmp b = Small8();
+    b.header_size = 12;
+    b.colors_used = 0;
+    b.table = Table(256, true);
+    cases.push_back({"core header", b});
+  }
+  {
+    Bmp b;
+    b.width = 3;
+    b.height = -2;
+    b.pixels = Bytes(24, 0x5A);
+    cases.push_back({"24 bits, top-down", b});
+  }
+  {
+    Bmp b = Small8();
+    b.file_size = 14 + 40 + 16 + 8 + 10;
+    cases.push_back({"pixels shorter than claimed", b});
+    b.file_size = 14 + 40 + 16 + 5;
+    cases.push_back({"fewer pixels claimed than rows", b});
+  }
+  {
+    Bmp b = Small8();
+    b.colors_used = 0;
+    b.pixels.clear();
+    cases.push_back({"colour table cut short", b});
+  }
+  cases.push_back({"above the pixel limit", Small8(), 5});
+  cases.push_back({"at the pixel limit", Small8(), 6});
+
+  for (const Case& c : cases) {
+    CDIB read, loaded;
+    read.LimitPixels(c.limit);
+    loaded.LimitPixels(c.limit);
+    const bool ok = read.Read(c.bmp.Encode());
+    EXPECT_EQ(loaded.Load(Write("case.bmp", c.bmp.Encode())), ok) << c.what;
+    EXPECT_EQ(loaded.TooLarge(), read.TooLarge()) << c.what;
+    EXPECT_EQ(Snapshot(loaded), Snapshot(read)) << c.what;
+  }
+}
+
 // A loaded bitmap drawn the way the tank draws it.
 TEST(CdibDraw, LoadedImagesDrawUpright) {
   gfx::Surface s(3, 2, 0x123456);
   CDIB dib;
   // Bottom-up: the second stored row is the top one.
-  ASSERT_TRUE(ReadBytes(dib, Small8().Build()));
+  ASSERT_TRUE(ReadBytes(dib, Small8().Encode()));
   ASSERT_TRUE(gfx::StretchDib(s, 0, 0, 3, 2, dib.View(), 0, 0, 3, 2, gfx::Rop::Copy));
   const Bytes t = Table(4);
   auto colour = [&](int i) { return gfx::Rgb(t[4 * i + 2], t[4 * i + 1], t[4 * i]); };
@@ -540,7 +519,7 @@ TEST(CdibDraw, LoadedImagesDrawUpright) {
   core.colors_used = 0;
   core.table = Table(256, true);
   gfx::Surface c(3, 2, 0);
-  ASSERT_TRUE(ReadBytes(dib, core.Build()));
+  ASSERT_TRUE(ReadBytes(dib, core.Encode()));
   ASSERT_TRUE(gfx::StretchDib(c, 0, 0, 3, 2, dib.View(), 0, 0, 3, 2, gfx::Rop::Copy));
   const Bytes ct = Table(256, true);
   EXPECT_EQ(c.at(0, 0), gfx::Rgb(ct[3 * 3 + 2], ct[3 * 3 + 1], ct[3 * 3]));
@@ -553,13 +532,11 @@ TEST(CdibDraw, BitFieldsAndShortBitsDraw) {
   b.height = 2;
   b.bit_count = 16;
   b.compression = 3;
-  Put32(b.table, 0xF800);
-  Put32(b.table, 0x07E0);
-  Put32(b.table, 0x001F);
+  b.table = kMasks565;
   b.pixels = {0x00, 0xF8, 0x1F, 0x00,   // bottom row: red, blue
               0xE0, 0x07, 0xFF, 0xFF};  // top row: green, white
   CDIB dib;
-  ASSERT_TRUE(ReadBytes(dib, b.Build()));
+  ASSERT_TRUE(ReadBytes(dib, b.Encode()));
   gfx::Surface s(2, 2, 0x010101);
   ASSERT_TRUE(gfx::StretchDib(s, 0, 0, 2, 2, dib.View(), 0, 0, 2, 2, gfx::Rop::Copy));
   EXPECT_EQ(s.at(0, 1), 0xFF0000u);
@@ -569,7 +546,7 @@ TEST(CdibDraw, BitFieldsAndShortBitsDraw) {
 
   // A file-size field that leaves out the top row: only the bottom row draws.
   b.file_size = 14 + 40 + 12 + 4;
-  ASSERT_TRUE(ReadBytes(dib, b.Build()));
+  ASSERT_TRUE(ReadBytes(dib, b.Encode()));
   gfx::Surface t(2, 2, 0x010101);
   ASSERT_TRUE(gfx::StretchDib(t, 0, 0, 2, 2, dib.View(), 0, 0, 2, 2, gfx::Rop::Copy));
   EXPECT_EQ(t.at(0, 1), 0xFF0000u);
@@ -578,7 +555,7 @@ TEST(CdibDraw, BitFieldsAndShortBitsDraw) {
 
 TEST(CdibMove, MovedFromHoldsNoImage) {
   CDIB a;
-  ASSERT_TRUE(ReadBytes(a, Small8().Build()));
+  ASSERT_TRUE(ReadBytes(a, Small8().Encode()));
   const Bytes before = Snapshot(a);
   CDIB b(std::move(a));
   EXPECT_EQ(Snapshot(b), before);

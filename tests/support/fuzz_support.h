@@ -1,9 +1,8 @@
 // What the harnesses share to put inputs on disk: a folder of the process's
-// own, files written byte for byte, bitmaps to give the readers real
-// pictures, and a diagnostics sink that counts.
+// own, files written byte for byte, and a diagnostics sink that counts.
+// Bitmaps for real pictures come from test_support.h.
 #pragma once
 
-#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -52,41 +51,6 @@ class ProcessFolder {
  private:
   std::filesystem::path path_;
 };
-
-inline void PutLE(std::string& s, std::uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
-}
-
-// A 24-bit bottom-up bitmap, w x h; px(x, y) gives 0x00RRGGBB with y counted
-// from the top.
-template <typename Px>
-  requires std::invocable<Px, int, int>
-std::string Bmp(int w, int h, Px px) {
-  const std::uint32_t stride = (static_cast<std::uint32_t>(w) * 3 + 3) / 4 * 4;
-  std::string s = "BM";
-  PutLE(s, 54 + stride * h, 4);
-  PutLE(s, 0, 4);
-  PutLE(s, 54, 4);
-  PutLE(s, 40, 4);
-  PutLE(s, static_cast<std::uint32_t>(w), 4);
-  PutLE(s, static_cast<std::uint32_t>(h), 4);
-  PutLE(s, 1, 2);
-  PutLE(s, 24, 2);
-  for (int i = 0; i < 6; ++i) PutLE(s, 0, 4);
-  for (int r = 0; r < h; ++r) {
-    const int y = h - 1 - r;
-    std::string row;
-    for (int x = 0; x < w; ++x) PutLE(row, px(x, y), 3);
-    row.resize(stride, '\0');
-    s += row;
-  }
-  return s;
-}
-
-// The same, of one colour.
-inline std::string Bmp(int w, int h, std::uint32_t colour) {
-  return Bmp(w, h, [colour](int, int) { return colour; });
-}
 
 // Counts what it hears. With checkReports, a report that names no line of
 // the file (0 stands for the whole file) or says nothing is a fault.

@@ -71,9 +71,7 @@ inline std::string Lines(std::initializer_list<std::string_view> lines) {
   return s;
 }
 
-// ---- bitmap files ----------------------------------------------------------------
-using PixelFn = std::function<gfx::Pixel(int x, int y)>;  // 0x00RRGGBB, y from the top
-
+// Little-endian fields of binary files written byte by byte.
 inline void Put16(std::string& s, std::uint32_t v) {
   s += static_cast<char>(v & 0xff);
   s += static_cast<char>((v >> 8) & 0xff);
@@ -83,66 +81,44 @@ inline void Put32(std::string& s, std::uint32_t v) {
   Put16(s, v >> 16);
 }
 
-// File header + 40-byte information header.
-inline std::string BmpHeaders(std::int32_t w, std::int32_t h, int bits, std::uint32_t tableBytes,
-                              std::uint32_t pixelBytes) {
-  std::string s = "BM";
-  const std::uint32_t offset = 14 + 40 + tableBytes;
-  Put32(s, offset + pixelBytes);
-  Put32(s, 0);
-  Put32(s, offset);
-  Put32(s, 40);
-  Put32(s, static_cast<std::uint32_t>(w));
-  Put32(s, static_cast<std::uint32_t>(h));
-  Put16(s, 1);
-  Put16(s, static_cast<std::uint32_t>(bits));
-  for (int i = 0; i < 6; ++i) Put32(s, 0);
-  return s;
-}
+// ---- bitmap files ----------------------------------------------------------------
+// Built with gfx::BmpFile, the one bitmap writer; a test that breaks a header
+// field sets it there.
+using PixelFn = std::function<gfx::Pixel(int x, int y)>;  // 0x00RRGGBB, y from the top
+
+inline std::string Text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+inline std::string BmpText(const gfx::BmpFile& bmp) { return Text(bmp.Encode()); }
 
 // A 24-bit bottom-up bitmap (top-down when topDown is set).
 inline std::string Bmp24(int w, int h, const PixelFn& pixel, bool topDown = false) {
-  const std::uint32_t stride = (static_cast<std::uint32_t>(w) * 3 + 3) / 4 * 4;
-  std::string s = BmpHeaders(w, topDown ? -h : h, 24, 0, stride * static_cast<std::uint32_t>(h));
-  for (int r = 0; r < h; ++r) {
-    const int y = topDown ? r : h - 1 - r;
-    std::string row;
-    for (int x = 0; x < w; ++x) {
-      const gfx::Pixel p = pixel(x, y);
-      row += static_cast<char>(p & 0xff);
-      row += static_cast<char>((p >> 8) & 0xff);
-      row += static_cast<char>((p >> 16) & 0xff);
-    }
-    row.resize(stride, '\0');
-    s += row;
+  gfx::Surface s(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) s.set(x, y, pixel(x, y));
   }
-  return s;
+  return Text(gfx::EncodeBmp24(s, topDown));
 }
 
 inline std::string SolidBmp(int w, int h, gfx::Pixel colour) {
-  return Bmp24(w, h, [colour](int, int) { return colour; });
+  return Text(gfx::EncodeBmp24(gfx::Surface(w, h, colour)));
 }
 
 // A 1-bit bitmap (black and white) of one colour: large pictures in small files.
 inline std::string Bmp1(int w, int h, bool white = false) {
-  const std::uint32_t stride = (static_cast<std::uint32_t>(w) + 31) / 32 * 4;
-  const std::uint32_t bits = stride * static_cast<std::uint32_t>(h);
-  std::string s = BmpHeaders(w, h, 1, 8, bits);
-  Put32(s, 0);           // black
-  Put32(s, 0x00ffffff);  // white
-  s.append(bits, white ? '\xff' : '\0');
-  return s;
+  gfx::BmpFile b;
+  b.width = w;
+  b.height = h;
+  b.bit_count = 1;
+  b.table = {0, 0, 0, 0, 0xff, 0xff, 0xff, 0};
+  b.pixels.assign(std::size_t{gfx::BmpStride(w, 1)} * static_cast<std::size_t>(h), white ? 0xff : 0);
+  return BmpText(b);
 }
 
 // A header claiming a w x h 24-bit picture, with only a few pixel bytes.
 inline std::string ClaimingBmp(int w, int h) {
-  std::string s = SolidBmp(2, 2, 0xffffff);
-  const std::uint32_t uw = static_cast<std::uint32_t>(w), uh = static_cast<std::uint32_t>(h);
-  for (int i = 0; i < 4; ++i) {
-    s[18 + i] = static_cast<char>((uw >> (8 * i)) & 0xff);
-    s[22 + i] = static_cast<char>((uh >> (8 * i)) & 0xff);
-  }
-  return s;
+  gfx::BmpFile b = gfx::Bmp24(gfx::Surface(2, 2, 0xffffff));
+  b.width = w;
+  b.height = h;
+  return BmpText(b);
 }
 
 // The bitmap as it lies in memory after reading: header and table, bits.

@@ -275,13 +275,16 @@ TEST_F(TankToolTest, CheckEscapesControlCharactersFromTankFiles) {
 
 // A run-length compressed 8-bit picture: it loads, but only plain rows draw.
 std::string Rle8Bmp(int w, int h) {
-  std::string rows;
-  for (int y = 0; y < h; ++y) rows += std::string{static_cast<char>(w), 1, 0, 0};
-  rows += std::string{0, 1};
-  std::string s = rw::test::BmpHeaders(w, h, 8, 8, static_cast<std::uint32_t>(rows.size()));
-  s[30] = 1;  // compression: RLE8
-  s[46] = 2;  // two colours
-  return s + std::string("\0\0\0\0\xff\xff\xff\0", 8) + rows;
+  rw::gfx::BmpFile b;
+  b.width = w;
+  b.height = h;
+  b.bit_count = 8;
+  b.compression = 1;  // RLE8
+  b.colors_used = 2;
+  b.table = {0, 0, 0, 0, 0xff, 0xff, 0xff, 0};
+  for (int y = 0; y < h; ++y) b.pixels.insert(b.pixels.end(), {static_cast<std::uint8_t>(w), 1, 0, 0});
+  b.pixels.insert(b.pixels.end(), {0, 1});
+  return rw::test::BmpText(b);
 }
 
 // A tank of small files that would hold gigabytes: one picture larger than

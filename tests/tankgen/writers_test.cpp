@@ -1,5 +1,4 @@
-// The generator's file writers: what they write must read back, through
-// the project's own bitmap drawing where there is one.
+// The generator's file writers: what they write must read back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +6,6 @@
 #include <cstring>
 #include <set>
 
-#include "bmp_writer.h"
 #include "icon_writer.h"
 #include "midi_writer.h"
 #include "tank_sound.h"
@@ -23,72 +21,6 @@ std::uint32_t Le32(const Bytes& b, std::size_t at) {
 std::uint32_t Le16(const Bytes& b, std::size_t at) { return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8; }
 std::uint32_t Be32(const Bytes& b, std::size_t at) {
   return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 | std::uint32_t(b[at + 2]) << 8 | b[at + 3];
-}
-
-// Draws a written bitmap file back with the pixel library's DIB drawing.
-rw::gfx::Surface DrawBack(const Bytes& file) {
-  const std::uint32_t offset = Le32(file, 10);
-  rw::gfx::DibView v{file.data() + 14, offset - 14, file.data() + offset, file.size() - offset};
-  rw::gfx::DibInfo info = rw::gfx::InspectDib(v);
-  rw::gfx::Surface s;
-  if (!info.ok) return s;
-  s.Reset(info.width, info.height < 0 ? -info.height : info.height, 0x123456);
-  rw::gfx::StretchDib(s, 0, 0, s.width(), s.height(), v, 0, 0, s.width(), s.height(), rw::gfx::Rop::Copy);
-  return s;
-}
-
-rw::gfx::Surface Checker(int w, int h, int colours) {
-  rw::gfx::Surface s(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) s.set(x, y, rw::gfx::Rgb(unsigned((x * 37 + y * 11) % colours), unsigned(y * 50), 7));
-  return s;
-}
-
-TEST(BmpWriter, TwentyFourBitsHasTheStandardHeadersAndReadsBack) {
-  // Odd widths need row padding: 3 pixels are 9 bytes, padded to 12.
-  for (int w : {1, 3, 4, 7}) {
-    rw::gfx::Surface s = Checker(w, 5, 256);
-    Bytes b = EncodeBmp24(s);
-    const std::uint32_t stride = (std::uint32_t(w) * 3 + 3) & ~3u;
-    ASSERT_EQ(b.size(), 54 + stride * 5) << w;
-    EXPECT_EQ(b[0], 'B');
-    EXPECT_EQ(b[1], 'M');
-    EXPECT_EQ(Le32(b, 2), b.size());
-    EXPECT_EQ(Le32(b, 10), 54u);
-    EXPECT_EQ(Le32(b, 14), 40u);
-    EXPECT_EQ(Le32(b, 18), std::uint32_t(w));
-    EXPECT_EQ(Le32(b, 22), 5u);  // positive height: bottom-up
-    EXPECT_EQ(Le16(b, 26), 1u);
-    EXPECT_EQ(Le16(b, 28), 24u);
-    EXPECT_EQ(Le32(b, 30), 0u);
-    // The first stored row is the picture's bottom row, blue first.
-    const rw::gfx::Pixel bottom_left = s.at(0, 4);
-    EXPECT_EQ(b[54], bottom_left & 0xff);
-    EXPECT_EQ(b[56], (bottom_left >> 16) & 0xff);
-    rw::gfx::Surface back = DrawBack(b);
-    ASSERT_TRUE(back.valid()) << w;
-    EXPECT_EQ(back.pixels(), s.pixels()) << w;
-  }
-}
-
-TEST(BmpWriter, EightBitsKeepsEveryColourInItsTable) {
-  rw::gfx::Surface s = Checker(6, 3, 4);
-  Bytes b = EncodeBmp8(s);
-  std::set<rw::gfx::Pixel> distinct(s.pixels().begin(), s.pixels().end());
-  ASSERT_FALSE(b.empty());
-  EXPECT_EQ(Le16(b, 28), 8u);
-  EXPECT_EQ(Le32(b, 46), distinct.size());
-  EXPECT_EQ(Le32(b, 10), 54 + 4 * distinct.size());
-  EXPECT_EQ(b.size(), Le32(b, 10) + 8 * 3);  // 6 pixels padded to 8 per row
-  rw::gfx::Surface back = DrawBack(b);
-  ASSERT_TRUE(back.valid());
-  EXPECT_EQ(back.pixels(), s.pixels());
-}
-
-TEST(BmpWriter, EightBitsRefusesMoreThan256Colours) {
-  rw::gfx::Surface s(20, 20);
-  for (int i = 0; i < 400; ++i) s.set(i % 20, i / 20, rw::gfx::Pixel(i));
-  EXPECT_TRUE(EncodeBmp8(s).empty());
 }
 
 TEST(WavWriter, WritesCanonicalPcmHeader) {

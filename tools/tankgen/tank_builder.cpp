@@ -4,7 +4,6 @@
 #include <future>
 #include <memory>
 
-#include "bmp_writer.h"
 #include "tank_music.h"
 #include "tank_sound.h"
 #include "wav_writer.h"
@@ -181,12 +180,12 @@ FileSet BuildTankFiles() {
   auto tank_tasks = [&](std::shared_ptr<Tank> tank) {
     FileSet now;
     now[tank->file] = ToBytes(DataFileText(*tank));
-    if (tank->back_image.valid()) now[tank->back_image_file] = EncodeBmp24(tank->back_image);
-    now[tank->bottom + ".bmp"] = EncodeBmp24(tank->sand.picture);
-    now[tank->bottom + "m.bmp"] = EncodeBmp8(tank->sand.mask);
+    if (tank->back_image.valid()) now[tank->back_image_file] = rw::gfx::EncodeBmp24(tank->back_image);
+    now[tank->bottom + ".bmp"] = rw::gfx::EncodeBmp24(tank->sand.picture);
+    now[tank->bottom + "m.bmp"] = rw::gfx::EncodeBmp8(tank->sand.mask);
     for (const AccessoryImage& a : tank->images) {
-      now[a.name + ".bmp"] = EncodeBmp24(a.art.picture);
-      now[a.name + "m.bmp"] = EncodeBmp8(a.art.mask);
+      now[a.name + ".bmp"] = rw::gfx::EncodeBmp24(a.art.picture);
+      now[a.name + "m.bmp"] = rw::gfx::EncodeBmp8(a.art.mask);
     }
     for (std::size_t i = 0; i < tank->kinds.size(); ++i) {
       const KindArt& k = tank->kinds[i];
@@ -194,7 +193,7 @@ FileSet BuildTankFiles() {
       auto sprite = [tank, i](float sign) {
         return [tank, i, sign] {
           const KindArt& kind = tank->kinds[i];
-          return EncodeBmp24(BuildSpriteFile(kind.variants, sign * kind.tilt, kind.shimmer, kind.size).image);
+          return rw::gfx::EncodeBmp24(BuildSpriteFile(kind.variants, sign * kind.tilt, kind.shimmer, kind.size).image);
         };
       };
       later(k.name + ".bmp", sprite(0));
@@ -208,10 +207,10 @@ FileSet BuildTankFiles() {
   FileSet files = tank_tasks(fresh.get());
   FileSet marine = tank_tasks(reef.get());
   files.insert(marine.begin(), marine.end());
-  files["bubble.bmp"] = EncodeBmp24(BubbleSprite());
-  files["food.bmp"] = EncodeBmp24(FoodSprite(RgbHex(0xc06030)));
-  files["esa.bmp"] = EncodeBmp24(FoodSprite(RgbHex(0x9a7040)));
-  files["lightoff.bmp"] = EncodeBmp8(LightOffPattern());
+  files["bubble.bmp"] = rw::gfx::EncodeBmp24(BubbleSprite());
+  files["food.bmp"] = rw::gfx::EncodeBmp24(FoodSprite(RgbHex(0xc06030)));
+  files["esa.bmp"] = rw::gfx::EncodeBmp24(FoodSprite(RgbHex(0x9a7040)));
+  files["lightoff.bmp"] = rw::gfx::EncodeBmp8(LightOffPattern());
   files["pump.wav"] = EncodeWav16(PumpAndWaterLoop(8), kTankSoundRate);
   files["RANDOM.RWD"] = ToBytes("tetra.rwd\r\nreef.rwd\r\n");
   std::string list;
