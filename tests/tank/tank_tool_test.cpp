@@ -70,6 +70,7 @@ TEST_F(TankToolTest, BadArguments) {
       {"inspect", "x.rwd", "--set", "NoSuchSetting=1"},
       {"inspect", "x.rwd", "--set", "FishNo"},
       {"inspect", "x.rwd", "--colour", "red"},
+      {"inspect", "x.rwd", "--light", "dim"},
       {"inspect", "x.rwd", "y.rwd"},
   };
   for (const auto& args : cases) {
@@ -367,6 +368,21 @@ TEST_F(TankToolTest, RenderWritesWhatTheWindowShows) {
   ASSERT_EQ(Tool({"render", tank, "--out", png, "--size", "152x112"}).status, 0);
   ASSERT_TRUE(rw::gfx::ReadPng(png, s));
   EXPECT_EQ(s.width(), 150);
+}
+
+// --light off darkens the background through the tank's pattern only.
+TEST_F(TankToolTest, RenderWithTheLightOff) {
+  dir.Write("lightoff.bmp", tanktest::Bmp24(2, 2, [](int x, int y) { return (x + y) % 2 ? 0x808080u : 0xffffffu; }));
+  const std::string png = dir / "dark.png";
+  ASSERT_EQ(Tool({"render", tank, "--out", png, "--screen", "320x240", "--light", "off"}).status, 0);
+  rw::gfx::Surface s;
+  ASSERT_TRUE(rw::gfx::ReadPng(png, s));
+  EXPECT_EQ(s.at(4, 4), 0xff0000u);  // pattern white: the fill stays
+  EXPECT_EQ(s.at(5, 4), 0x800000u);  // pattern grey: darkened
+  EXPECT_EQ(s.at(160, 230), 0x808080u);  // the rock is drawn after, bright
+  ASSERT_EQ(Tool({"render", tank, "--out", png, "--screen", "320x240", "--light", "on"}).status, 0);
+  ASSERT_TRUE(rw::gfx::ReadPng(png, s));
+  EXPECT_EQ(s.at(5, 4), 0xff0000u);
 }
 
 // --frames runs the frame loop: the fish swim off and the picture changes.

@@ -8,7 +8,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "preview.h"
+#include "support/test_support.h"
 #include "tank_builder.h"
+#include "tank_tool.h"
 
 namespace tankgen {
 namespace {
@@ -362,6 +365,46 @@ TEST_F(TankFiles, TwoRunsGiveTheSameBytes) {
   FileSet icons = BuildIconFiles();
   EXPECT_TRUE(icons == ReadFolder(kIcons));
   EXPECT_EQ(icons.size(), 7u);
+}
+
+// The generator's preview is the system's own picture of these files: the
+// pixels `reefwick-tank render` gives of the bundled tank.
+TEST_F(TankFiles, PreviewIsWhatTheSystemRenders) {
+  rw::test::ScratchDir dir("rw-preview");
+  auto write = [](const std::filesystem::path& to, const FileSet& set) {
+    for (const auto& [name, bytes] : set) {
+      std::ofstream out(to / name, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+      if (!out) return false;
+    }
+    return true;
+  };
+  PreviewRequest r;
+  r.tank = "reef.rwd";
+  r.width = 320;
+  r.height = 240;
+  r.light_off = true;
+  r.seed = 3;
+  r.frames = 12;
+  r.out = dir.File("preview.png");
+  std::ostringstream out, err;
+  ASSERT_EQ(WritePreview(r, files(), write, err), 0) << err.str();
+  const std::string rendered = dir.File("render.png");
+  ASSERT_EQ(tanktool::RunTankTool({"render", kTanks + "/reef.rwd", "--out", rendered, "--screen", "320x240",
+                                   "--seed", "3", "--frames", "12", "--light", "off"},
+                                  out, err),
+            0)
+      << err.str();
+  rw::gfx::Surface shown, want;
+  ASSERT_TRUE(rw::gfx::ReadPng(r.out, shown));
+  ASSERT_TRUE(rw::gfx::ReadPng(rendered, want));
+  EXPECT_EQ(shown.width(), 320);
+  EXPECT_EQ(shown.pixels(), want.pixels());
+
+  // Files that cannot be put down make no picture.
+  r.out = dir.File("none.png");
+  EXPECT_NE(WritePreview(r, files(), [](const std::filesystem::path&, const FileSet&) { return false; }, err), 0);
+  EXPECT_FALSE(std::filesystem::exists(r.out));
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ constexpr std::string_view kUsage =
     "         --time \"YYYY-MM-DD HH:MM:SS\"  local time (default 2000-01-01 12:00:00)\n"
     "         --frames N       frame-timer ticks to run after loading (default 0)\n"
     "         --set Name=Value a setting (repeatable; unset settings have their defaults)\n"
+    "         --light on|off   the tank light, as the menu leaves it (default on)\n"
     "check prints one problem per line as file:line: message (line 0: the file as a whole).\n"
     "exit status: 0 done, 1 the tank did not load, 2 bad arguments\n";
 
@@ -45,6 +46,7 @@ struct Options {
   std::optional<std::uint32_t> seed;
   std::optional<rw::platform::LocalTime> time;
   long frames = 0;
+  bool lightOff = false;
   std::vector<std::pair<std::string, std::string>> sets;
 };
 
@@ -132,6 +134,9 @@ std::string ParseArgs(const std::vector<std::string>& args, Options& o) {
         if (!next() || !ParseInt(value, o.frames) || o.frames < 0 || o.frames > kMaxFrames) {
           return "--frames needs a number from 0 to " + std::to_string(kMaxFrames);
         }
+      } else if (arg == "--light") {
+        if (!next() || (value != "on" && value != "off")) return "--light needs on or off";
+        o.lightOff = value == "off";
       } else if (arg == "--set") {
         if (!next()) return "--set needs Name=Value";
         const std::size_t eq = value.find('=');
@@ -266,6 +271,8 @@ int RunTankTool(const std::vector<std::string>& args, std::ostream& out, std::os
   ProblemList problems;
   auto wnd = std::make_unique<CAquaWnd>(host, false);
   if (o.seed) wnd->random().Seed(*o.seed);
+  // Switched off before the tank is built, so the still tank is built dark.
+  if (o.lightOff) wnd->m_bLightOn = 0;
   if (o.command == "check") wnd->SetDiagnostics(&problems);
 
   rw::platform::WindowSpec ws;

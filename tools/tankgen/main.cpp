@@ -2,14 +2,17 @@
 // that a fresh install has something to show.
 //
 //   reefwick-tankgen OUTDIR [--icons DIR]
-//   reefwick-tankgen --preview OUT.png WxH [--tank tetra|reef] [--light-off] [--seed N]
+//   reefwick-tankgen --preview OUT.png WxH [--tank tetra|reef] [--light-off] [--seed N] [--frames N]
+//                    (the tank as the saver shows it on a WxH screen, rendered by the system itself)
 //   reefwick-tankgen --sheets DIR     (sprite files and accessories as PNG, for looking)
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 
+#include "preview.h"
 #include "sprite_sheet.h"
 #include "tank_builder.h"
 
@@ -55,25 +58,27 @@ int Usage() {
   std::fprintf(stderr,
                "usage: reefwick-tankgen OUTDIR [--icons DIR]\n"
                "       reefwick-tankgen --preview OUT.png WxH [--tank tetra|reef] [--light-off] [--seed N]\n"
+               "                        [--frames N]\n"
                "       reefwick-tankgen --sheets DIR\n");
   return 2;
 }
 
 int Preview(int argc, char** argv) {
   if (argc < 4) return Usage();
-  int w = 0, h = 0;
-  if (std::sscanf(argv[3], "%dx%d", &w, &h) != 2 || w < 16 || h < 16 || w > 8192 || h > 8192) return Usage();
-  bool light_off = false, marine = false;
-  unsigned long long seed = 1;
+  tankgen::PreviewRequest r;
+  r.out = argv[2];
+  if (std::sscanf(argv[3], "%dx%d", &r.width, &r.height) != 2 || r.width < 16 || r.height < 16 ||
+      r.width > 8192 || r.height > 8192) {
+    return Usage();
+  }
   for (int i = 4; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--light-off")) light_off = true;
-    else if (!std::strcmp(argv[i], "--tank") && i + 1 < argc) marine = !std::strcmp(argv[++i], "reef");
-    else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
+    if (!std::strcmp(argv[i], "--light-off")) r.light_off = true;
+    else if (!std::strcmp(argv[i], "--tank") && i + 1 < argc) r.tank = !std::strcmp(argv[++i], "reef") ? "reef.rwd" : "tetra.rwd";
+    else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) r.seed = std::uint32_t(std::strtoul(argv[++i], nullptr, 10));
+    else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) r.frames = std::strtol(argv[++i], nullptr, 10);
     else return Usage();
   }
-  tankgen::Tank t = marine ? tankgen::MarineTank() : tankgen::FreshwaterTank();
-  rw::gfx::Surface s = tankgen::PreviewTank(t, w, h, light_off, seed);
-  return rw::gfx::WritePng(s, argv[2]) ? 0 : 1;
+  return tankgen::WritePreview(r, tankgen::BuildTankFiles(), WriteAll, std::cerr);
 }
 
 int Sheets(const char* dir) {

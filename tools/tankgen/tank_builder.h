@@ -53,10 +53,6 @@ FileSet BuildTankFiles();
 // PNG sizes and the .ico of the application icon.
 FileSet BuildIconFiles();
 
-// An approximate picture of a tank as the window would show it after
-// loading: background, sand, accessories and a few fish in their layers.
-rw::gfx::Surface PreviewTank(const Tank& tank, int w, int h, bool light_off, std::uint64_t seed);
-
 // Text helpers (CRLF line ends, as tank authors' files have).
 std::string DataFileText(const Tank& t);
 std::string CharacterText(const Character& c, bool annotated);
