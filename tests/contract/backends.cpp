@@ -1,105 +1,62 @@
+// The backends every contract suite runs against.
+//
+// A backend joins the contract with one line in kBackends below. Before
+// that line it needs:
+//  - a maker, std::unique_ptr<Backend> MakeXBackend(), in a file of its own
+//    (see headless_backend.cpp: host(), Run, CursorHidden, and for the
+//    suites past windows and the clock the user's hand on dialogs, message
+//    boxes, the file chooser and menus, and the two sound hooks — their
+//    defaults fail the tests that need them), declared in backends.h;
+//  - that file in tests/contract/CMakeLists.txt, with the define that says
+//    the backend is built (REEFWICK_CONTRACT_QT, REEFWICK_CONTRACT_WIN32),
+//    and the suites it runs.
+// Each suite built (WindowContract, DialogsContract, MenusContract,
+// SoundContract, ClockContract) then runs on it as Backends/<Suite>.*/<name>.
 #include "backends.h"
 
-#include "platform/headless/headless.h"
-
-#ifdef REEFWICK_CONTRACT_WIN32
-#include "platform/win32/win32.h"
-// Last: its macros (CreateWindow ...) would rename the platform's members.
-#include <windows.h>
-#undef CreateWindow
-#endif
-
-#ifdef REEFWICK_CONTRACT_QT
-#include <QWidget>
-
-#include "../qt/qt_fixture.h"
-#endif
+#include <gtest/gtest.h>
 
 namespace rw::test {
 
 namespace {
 
-class HeadlessBackend final : public Backend {
- public:
-  platform::WindowSystem& windows() override { return host_.windows(); }
-  platform::Clock& clock() override { return host_.clock(); }
-  void Run(int ms) override { host_.Advance(ms); }
-  bool CursorHidden(platform::Window& w) override { return !host_.windows().Of(w)->cursor_visible(); }
+void NotDriven(const char* what) { ADD_FAILURE() << "this backend does not drive " << what << " yet"; }
 
- private:
-  headless::HeadlessHost host_;
+struct BackendEntry {
+  const char* name;
+  std::unique_ptr<Backend> (*make)();
 };
 
+const BackendEntry kBackends[] = {
+    {"headless", MakeHeadlessBackend},
 #ifdef REEFWICK_CONTRACT_QT
-// The one Qt host of the program; every test leaves it without windows.
-class QtBackend final : public Backend {
- public:
-  ~QtBackend() override {
-    Host().windows().DestroyAll();
-    Pump(1);
-  }
-  platform::WindowSystem& windows() override { return Host().windows(); }
-  platform::Clock& clock() override { return Host().clock(); }
-  void Run(int ms) override { Pump(ms); }
-  bool CursorHidden(platform::Window& w) override {
-    return Host().windows().Of(w)->cursor().shape() == Qt::BlankCursor;
-  }
-};
+    {"qt", MakeQtBackend},  // the offscreen platform
 #endif
-
 #ifdef REEFWICK_CONTRACT_WIN32
-// The desktop of Wine (or Windows): real time, the thread's own messages.
-class Win32Backend final : public Backend {
- public:
-  ~Win32Backend() override {
-    host_.windows().DestroyAll();
-    Run(1);
-  }
-  platform::WindowSystem& windows() override { return host_.windows(); }
-  platform::Clock& clock() override { return host_.clock(); }
-  void Run(int ms) override {
-    const DWORD start = GetTickCount();
-    for (;;) {
-      if (!host_.loop().RunPending()) return;
-      const DWORD spent = GetTickCount() - start;
-      if (spent >= static_cast<DWORD>(ms)) return;
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(ms) - spent, QS_ALLINPUT);
-    }
-  }
-  // What the desktop asks the window when the pointer comes over it.
-  bool CursorHidden(platform::Window& w) override {
-    const HWND h = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(w.native_id()));
-    SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
-    SendMessageW(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-    return GetCursor() == nullptr;
-  }
-
- private:
-  win32::Win32Host host_;
-};
+    {"win32", MakeWin32Backend},  // under Wine
 #endif
+};
 
 }  // namespace
 
+void Backend::WhenDialogRuns(DialogAct) { NotDriven("dialogs"); }
+void Backend::AnswerMessageBox(int) { NotDriven("message boxes"); }
+void Backend::AnswerFileChooser(std::optional<std::string>) { NotDriven("the file chooser"); }
+void Backend::ChooseInMenu(int) { NotDriven("menus"); }
+void Backend::NoSuchFile(const std::string&) { NotDriven("sound files"); }
+void Backend::LetSongEnd(const std::string&) { NotDriven("songs"); }
+
 std::vector<std::string> BackendNames() {
-#if defined(REEFWICK_CONTRACT_WIN32)
-  return {"headless", "win32"};
-#elif defined(REEFWICK_CONTRACT_QT)
-  return {"headless", "qt"};
-#else
-  return {"headless"};
-#endif
+  std::vector<std::string> names;
+  for (const BackendEntry& b : kBackends) names.emplace_back(b.name);
+  return names;
 }
 
 std::unique_ptr<Backend> MakeBackend(const std::string& name) {
-#ifdef REEFWICK_CONTRACT_WIN32
-  if (name == "win32") return std::make_unique<Win32Backend>();
-#endif
-#ifdef REEFWICK_CONTRACT_QT
-  if (name == "qt") return std::make_unique<QtBackend>();
-#endif
-  (void)name;
-  return std::make_unique<HeadlessBackend>();
+  for (const BackendEntry& b : kBackends) {
+    if (name == b.name) return b.make();
+  }
+  return nullptr;
 }
 
 }  // namespace rw::test

@@ -11,29 +11,11 @@
 #include <QTimer>
 
 #include "qt_fixture.h"
+#include "support/menu_support.h"
 #include "platform/qt/x11_display.h"
 
 namespace rw::test {
 namespace {
-
-platform::MenuItem Item(int id, std::string text, bool enabled = true, bool checked = false) {
-  platform::MenuItem m;
-  m.id = id;
-  m.text = std::move(text);
-  m.enabled = enabled;
-  m.checked = checked;
-  return m;
-}
-
-platform::Menu TankMenu() {
-  platform::Menu menu;
-  platform::MenuItem sep;
-  sep.separator = true;
-  platform::MenuItem more = Item(0, "その他");
-  more.submenu = {Item(5, "&Sub")};
-  menu.items = {Item(32789, "餌をやる"), sep, Item(32791, "照明", true, true), Item(32790, "最小化", false), more};
-  return menu;
-}
 
 QAction* Named(QMenu& menu, const QString& text) {
   for (QAction* a : menu.actions()) {
@@ -80,14 +62,14 @@ TEST_F(QtServicesTest, APopupMenuShowsTheItemsStatesAndReturnsTheChosenCommand) 
     EXPECT_FALSE(Named(menu, QStringLiteral("最小化"))->isEnabled());
     QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(light).center());
   });
-  EXPECT_EQ(Host().menus().TrackPopup(*owner, TankMenu(), {10, 10}), 32791);
+  EXPECT_EQ(Host().menus().TrackPopup(*owner, TankLikeMenu(), {10, 10}), kIdmLight);
 
   // A disabled item cannot be chosen; Escape dismisses: 0.
   WhenPopupOpens([](QMenu& menu) {
     QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(Named(menu, QStringLiteral("最小化"))).center());
     QTest::keyClick(&menu, Qt::Key_Escape);
   });
-  EXPECT_EQ(Host().menus().TrackPopup(*owner, TankMenu(), {10, 10}), 0);
+  EXPECT_EQ(Host().menus().TrackPopup(*owner, TankLikeMenu(), {10, 10}), 0);
 
   // An item of a submenu.
   WhenPopupOpens([](QMenu& menu) {
@@ -104,7 +86,7 @@ TEST_F(QtServicesTest, APopupMenuShowsTheItemsStatesAndReturnsTheChosenCommand) 
         },
         &menu);
   });
-  EXPECT_EQ(Host().menus().TrackPopup(*owner, TankMenu(), {10, 10}), 5);
+  EXPECT_EQ(Host().menus().TrackPopup(*owner, TankLikeMenu(), {10, 10}), kSubmenuCommand);
 }
 
 TEST_F(QtServicesTest, QuitBeforeRunReturnsAtOnceAndQuitInsideRunEndsIt) {
