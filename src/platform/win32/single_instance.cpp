@@ -95,6 +95,12 @@ bool WindowsSingleInstance::Signal(std::string_view name) {
   if (mutex == nullptr) return false;
   CloseHandle(mutex);
   if (HWND w = FindWindowExW(HWND_MESSAGE, nullptr, kWindowClass, object.c_str())) {
+    // The holder comes forward when signalled; the desktop lets a program
+    // in the background do that only when the one the user just started
+    // hands it the right.
+    DWORD holder = 0;
+    GetWindowThreadProcessId(w, &holder);
+    if (holder != 0) AllowSetForegroundWindow(holder);
     PostMessageW(w, kSignalMessage, 0, 0);
   }
   return true;

@@ -15,7 +15,8 @@ namespace rw::win32 {
 // ("Local\reefwick-<name>"), so the system frees it when the holder dies.
 // The holder also keeps a message-only window named after it; a signal is
 // a message posted there, so the callback runs on the thread that claimed
-// the name, from whatever message loop that thread runs.
+// the name, from whatever message loop that thread runs; the signalling
+// process also lets the holder take the foreground.
 class WindowsSingleInstance final : public platform::SingleInstance {
  public:
   // scope (when not "") keeps names apart further: "reefwick-<scope>-<name>".
