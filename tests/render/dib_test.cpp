@@ -11,6 +11,7 @@
 #include <new>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/test_support.h"
@@ -37,15 +38,24 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The red, green and blue masks of 5-6-5 bit fields, as stored.
-const Bytes kMasks565 = {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0};
-
 std::uint32_t Get32(const std::uint8_t* p) {
   return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24;
 }
 
 // The one bitmap writer; every header field is a member a case may break.
 using Bmp = gfx::BmpFile;
+
+// A 16-bit 5-6-5 bit-field image of the given rows, its masks as stored.
+Bmp BitFields565(int width, int height, Bytes pixels) {
+  Bmp b;
+  b.width = width;
+  b.height = height;
+  b.bit_count = 16;
+  b.compression = 3;
+  b.table = {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0};
+  b.pixels = std::move(pixels);
+  return b;
+}
 
 // Colour entries blue, green, red (and a zero reserved byte unless core).
 Bytes Table(int n, bool core = false) {
@@ -238,13 +248,7 @@ TEST(CdibRead, TopDownAndCompressedAreTakenAsStored) {
 }
 
 TEST(CdibRead, BitFieldMasksAreKeptBeforeTheTable) {
-  Bmp b;
-  b.width = 2;
-  b.height = 1;
-  b.bit_count = 16;
-  b.compression = 3;
-  b.table = kMasks565;
-  b.pixels = {0x00, 0xF8, 0x1F, 0x00};
+  const Bmp b = BitFields565(2, 1, {0x00, 0xF8, 0x1F, 0x00});
   CDIB dib;
   ASSERT_TRUE(ReadBytes(dib, b.Encode()));
   EXPECT_EQ(Get32(dib.Info() + 40), 0xF800u);
@@ -527,14 +531,9 @@ TEST(CdibDraw, LoadedImagesDrawUpright) {
 }
 
 TEST(CdibDraw, BitFieldsAndShortBitsDraw) {
-  Bmp b;
-  b.width = 2;
-  b.height = 2;
-  b.bit_count = 16;
-  b.compression = 3;
-  b.table = kMasks565;
-  b.pixels = {0x00, 0xF8, 0x1F, 0x00,   // bottom row: red, blue
-              0xE0, 0x07, 0xFF, 0xFF};  // top row: green, white
+  Bmp b = BitFields565(2, 2,
+                       {0x00, 0xF8, 0x1F, 0x00,    // bottom row: red, blue
+                        0xE0, 0x07, 0xFF, 0xFF});  // top row: green, white
   CDIB dib;
   ASSERT_TRUE(ReadBytes(dib, b.Encode()));
   gfx::Surface s(2, 2, 0x010101);
