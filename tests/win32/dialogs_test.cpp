@@ -218,6 +218,16 @@ std::wstring MissingGlyphs(HWND dialog, const std::wstring& text) {
   return missing;
 }
 
+int TextWidth(HWND dialog, const std::wstring& text) {
+  HDC dc = GetDC(dialog);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(dialog, dc);
+  return size.cx;
+}
+
 TEST(Win32Dialogs, AUserDrivesTheControlsAndTheSystemHearsTheClassicEvents) {
   win32::Win32Dialogs dialogs;
   ScriptedEvents ev;
@@ -365,11 +375,17 @@ TEST(Win32Dialogs, EverySystemDialogOpensWithItsJapaneseTexts) {
                     const std::wstring text = WindowText(H(items[i]));
                     EXPECT_EQ(text, win32::Widen(c.text)) << "control " << i;
                     EXPECT_EQ(MissingGlyphs(hwnd, text), L"") << c.text << " in " << d.face();
+                    const platform::Rect place = d.MapDialogRect({c.x, c.y, c.w, c.h});
+                    const bool one_line = c.kind == ControlKind::Label && place.h < 2 * d.MapDialogRect({0, 0, 0, 8}).h - 2;
+                    const int beside = c.kind == ControlKind::CheckBox || c.kind == ControlKind::RadioButton ? 12 : 0;
                     RECT r;
                     GetWindowRect(H(items[i]), &r);
                     MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&r), 2);
                     EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom)
                         << c.text << " lies outside the dialog";
+                    if ((one_line || beside > 0) && (c.flags & platform::kCtlMultiline) == 0) {
+                      EXPECT_LE(TextWidth(hwnd, text) + beside, r.right - r.left) << c.text << " is cut";
+                    }
                   }
                   EXPECT_EQ(MissingGlyphs(hwnd, win32::Widen(tpl->caption)), L"");
                   Settle();

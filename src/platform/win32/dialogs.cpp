@@ -270,6 +270,7 @@ void Win32Dialog::Init(NativeId hwnd) {
   }
   if (!in_order) std::reverse(items_.begin(), items_.end());
   if (items_.size() > tpl_.controls.size()) items_.resize(tpl_.controls.size());
+  FitTexts();
   const HICON icon = reinterpret_cast<HICON>(static_cast<std::uintptr_t>(dialogs_.ProgramIcon(false)));
   for (std::size_t i = 0; i < items_.size(); ++i) {
     if (tpl_.controls[i].kind == ControlKind::Icon) SendMessageW(H(items_[i]), STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
@@ -280,6 +281,63 @@ void Win32Dialog::Init(NativeId hwnd) {
   ready_ = true;
   if (events_.OnInitDialog(*this) && !ended_) FocusFirst();
   PostMessageW(H(hwnd), kMsgShown, 0, 0);
+}
+
+// The installed Japanese faces may run a little wider than the classic one
+// the dialog units were laid out for: a one-line text that would be cut
+// grows its control to the right, as far as the next control, the frame
+// around it or the dialog's edge allow (never over another control).
+void Win32Dialog::FitTexts() {
+  HDC dc = GetDC(H(hwnd_));
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(H(hwnd_), WM_GETFONT, 0, 0)));
+  const int line = MapDialogRect({0, 0, 0, 8}).h;
+  const int box = GetSystemMetrics(SM_CXMENUCHECK) + 2 * GetSystemMetrics(SM_CXEDGE) + 4;  // a check mark and its gap
+  RECT client;
+  GetClientRect(H(hwnd_), &client);
+  std::vector<RECT> rects(items_.size());
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    GetWindowRect(H(items_[i]), &rects[i]);
+    MapWindowPoints(nullptr, H(hwnd_), reinterpret_cast<POINT*>(&rects[i]), 2);
+  }
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const platform::ControlTemplate& c = tpl_.controls[i];
+    if (c.text.empty() || (c.flags & platform::kCtlMultiline) != 0) continue;
+    int extra = 0;
+    if (c.kind == ControlKind::CheckBox || c.kind == ControlKind::RadioButton) {
+      extra = box;
+    } else if (c.kind != ControlKind::Label || rects[i].bottom - rects[i].top >= 2 * line - 2) {
+      continue;  // a taller label wraps its text
+    }
+    std::wstring text;  // as shown: "&x" is x, "&&" is &
+    const std::wstring raw = W(c.text);
+    for (std::size_t k = 0; k < raw.size(); ++k) {
+      if (raw[k] == L'&' && k + 1 < raw.size()) ++k;
+      text.push_back(raw[k]);
+    }
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    RECT& r = rects[i];
+    const int need = extra + size.cx + 1;
+    if (need <= r.right - r.left) continue;
+    LONG limit = client.right;
+    for (std::size_t j = 0; j < rects.size(); ++j) {
+      const RECT& o = rects[j];
+      if (j == i) continue;
+      if (tpl_.controls[j].kind == ControlKind::GroupBox && r.left >= o.left && r.left < o.right && r.top >= o.top &&
+          r.top < o.bottom) {
+        limit = std::min(limit, o.right - 3);  // inside its frame
+      } else if (o.top < r.bottom && o.bottom > r.top && o.left > r.left) {
+        limit = std::min(limit, o.left);
+      }
+    }
+    const LONG right = std::max(r.right, std::min<LONG>(r.left + need, limit));
+    if (right == r.right) continue;
+    r.right = right;
+    SetWindowPos(H(items_[i]), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  SelectObject(dc, old);
+  ReleaseDC(H(hwnd_), dc);
 }
 
 void Win32Dialog::FocusFirst() {

@@ -28,7 +28,9 @@
 //    system command gets the dialog manager's handling.
 // The font is the face the template names when it is installed, else the
 // first installed one of the desktop's Japanese interface faces, at the
-// template's point size; dialog units follow from it (MapDialogRect).
+// template's point size; dialog units follow from it (MapDialogRect). A
+// one-line text the face draws wider than its control grows the control to
+// the right into free room.
 // What the system paints (FillRect) is kept as a list of solid rectangles
 // painted under the controls at every repaint; OnShow and OnPaint come once,
 // right after the dialog came on screen.
@@ -98,6 +100,7 @@ class Win32Dialog final : public platform::Dialog {
   friend struct DialogProcAccess;
   std::intptr_t Handle(unsigned msg, std::uintptr_t wp, std::intptr_t lp);
   void Init(platform::NativeId hwnd);
+  void FitTexts();
   void FocusFirst();
   int IndexOf(platform::NativeId control) const;
   int IdOf(platform::NativeId control) const;
