@@ -360,6 +360,7 @@ TEST(Win32Dialogs, EverySystemDialogOpensWithItsJapaneseTexts) {
     ASSERT_NE(tpl, nullptr) << id;
     SCOPED_TRACE("dialog " + std::to_string(id));
     win32::Win32Dialogs dialogs;
+    dialogs.SetIconFile(REEFWICK_SHARE_DIR "/icons/reefwick.ico");
     ScriptedEvents ev;
     ev.steps = {[](Win32Dialog&) {},
                 [&](Win32Dialog& d) {
@@ -371,7 +372,12 @@ TEST(Win32Dialogs, EverySystemDialogOpensWithItsJapaneseTexts) {
                   GetClientRect(hwnd, &client);
                   for (std::size_t i = 0; i < items.size(); ++i) {
                     const ControlTemplate& c = tpl->controls[i];
-                    if (c.kind == ControlKind::Icon) continue;
+                    if (c.kind == ControlKind::Icon) {
+                      const auto icon = reinterpret_cast<HICON>(SendMessageW(H(items[i]), STM_GETICON, 0, 0));
+                      EXPECT_NE(icon, nullptr);
+                      EXPECT_NE(icon, LoadIconW(nullptr, MAKEINTRESOURCEW(32512))) << "the program's own icon";
+                      continue;
+                    }
                     const std::wstring text = WindowText(H(items[i]));
                     EXPECT_EQ(text, win32::Widen(c.text)) << "control " << i;
                     EXPECT_EQ(MissingGlyphs(hwnd, text), L"") << c.text << " in " << d.face();

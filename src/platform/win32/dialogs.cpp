@@ -692,6 +692,15 @@ NativeId Win32Dialogs::ProgramIcon(bool small) {
   if (icon == nullptr && !icon_file_.empty()) {
     icon = LoadImageW(nullptr, W(icon_file_).c_str(), IMAGE_ICON, cx, cy, LR_LOADFROMFILE);
   }
+  if (icon == nullptr) {  // beside the program
+    std::wstring path(MAX_PATH, L'\0');
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    path.resize(n < path.size() ? n : 0);
+    if (const auto slash = path.find_last_of(L'\\'); slash != std::wstring::npos) {
+      path = path.substr(0, slash + 1) + L"reefwick.ico";
+      icon = LoadImageW(nullptr, path.c_str(), IMAGE_ICON, cx, cy, LR_LOADFROMFILE);
+    }
+  }
   if (icon == nullptr) icon = LoadIconW(nullptr, IDI_APPLICATION);
   cached = Id(static_cast<HICON>(icon));
   return cached;

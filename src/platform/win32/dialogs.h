@@ -135,8 +135,9 @@ class Win32Dialogs final : public platform::Dialogs {
   // The innermost running dialog, or nullptr.
   Win32Dialog* running() const { return running_.empty() ? nullptr : running_.back(); }
   // The program icon: icon resource 128 of the program when it has one,
-  // else this .ico file (the build's reefwick.ico), else the desktop's
-  // standard application icon. Handles stay valid for the process.
+  // else this .ico file (the build's reefwick.ico), else reefwick.ico
+  // beside the program, else the desktop's standard application icon.
+  // Handles stay valid for the process.
   void SetIconFile(std::string path) { icon_file_ = std::move(path); }
   platform::NativeId ProgramIcon(bool small);
   // The face a template's font is made from (see the file comment).

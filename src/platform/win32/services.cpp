@@ -1,8 +1,9 @@
 // Which service the Windows host uses for what.
+#include "platform/win32/dialogs.h"
 #include "platform/win32/host.h"
 #include "platform/win32/mci_sound.h"
+#include "platform/win32/menus.h"
 #include "platform/win32/single_instance.h"
-#include "platform/win32/stand_ins.h"
 #include "platform/win32/system_clock.h"
 #include "platform/win32/windows_files.h"
 #include "platform/win32/windows_programs.h"
@@ -17,8 +18,8 @@ HostServices MakeHostServices(Win32WindowSystem& /*windows*/) {
   s.sound = std::make_unique<WindowsSound>();
   s.programs = std::make_unique<WindowsPrograms>();
   s.instance = std::make_unique<WindowsSingleInstance>();
-  s.dialogs = std::make_unique<NoDialogs>();
-  s.menus = std::make_unique<NoMenus>();
+  s.dialogs = std::make_unique<Win32Dialogs>();
+  s.menus = std::make_unique<Win32Menus>();
   return s;
 }
 
