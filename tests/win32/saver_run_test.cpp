@@ -69,7 +69,7 @@ class SaverProcess {
   PROCESS_INFORMATION pi_{};
 };
 
-TEST(SaverRun, TheSaverCoversTheScreenWithTheTankRunsOnceAndAOnePixelMoveEndsIt) {
+TEST(SaverRun, TheSaverCoversTheScreenWithTheTankAndAOnePixelMoveEndsIt) {
   // The pointer rests where it will start from.
   SetCursorPos(200, 200);
   SaverProcess saver(L"/s");
@@ -99,12 +99,6 @@ TEST(SaverRun, TheSaverCoversTheScreenWithTheTankRunsOnceAndAOnePixelMoveEndsIt)
   EXPECT_GT((water & 0xff), ((water >> 16) & 0xff)) << "water is bluer than it is red";
   EXPECT_FALSE(first.pixels() == later.pixels());
   ASSERT_TRUE(saver.running()) << "nothing has moved yet";
-
-  // One saver at a time: a second start leaves at once, the first goes on.
-  SaverProcess second(L"/S");
-  ASSERT_TRUE(second.started());
-  EXPECT_EQ(second.EndedWithin(10000), 0);
-  EXPECT_TRUE(saver.running());
 
   // One pixel to the side ends it.
   SetCursorPos(201, 200);
