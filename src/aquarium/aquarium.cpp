@@ -194,7 +194,7 @@ void CAquaWnd::RebuildStillTank() {
 }
 
 void CAquaWnd::DrawMissingDataNotice(int w, int h) {
-  const std::string text = LoadResString(kIdsNoDataFile);
+  const std::string text = LoadResString(kIdsNoDataNotice);
   const std::string fontFile = m_host.fonts().FontFileFor(LoadResString(kIdsTankFace), 700);
   if (fontFile.empty()) return;
   const std::unique_ptr<gfx::Font> font = gfx::Font::Open(fontFile, w / 50, 700);

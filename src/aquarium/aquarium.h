@@ -40,10 +40,6 @@ enum : int {
 };
 inline constexpr int kTwoMinutesMs = 120000;
 
-// String resources the tank draws with.
-inline constexpr int kIdsTankFace = 105;    // face of the notice and the drawing-time figure
-inline constexpr int kIdsNoDataFile = 109;  // the missing-data-file notice
-
 // Bubble size classes: 0 large (12 px), 1 medium (8), 2 small (4); cells of
 // the bubble strip side by side, aligned with its lower edge.
 inline constexpr int kBubbleSide[3] = {12, 8, 4};

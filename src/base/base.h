@@ -52,6 +52,7 @@ std::string LoadResString(int id);
 // Only A-Z / a-z change; bytes from 0x80 up (Shift-JIS, UTF-8) stay. The
 // rule is platform/ascii.h's, which the backends share.
 using platform::EqualsIgnoreCaseAscii;
+using platform::HexDigitChar;
 using platform::LowerAscii;
 using platform::ToLowerAscii;
 using platform::ToUpperAscii;

@@ -52,18 +52,6 @@ std::string NonRegularKind(std::string_view path) {
   return KindOfType(TypeAt(found));
 }
 
-namespace {
-
-std::string FoldName(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-}  // namespace
-
 FolderIndex::FolderIndex(std::string_view folder) {
   const std::string found = folder.empty() ? std::string(".") : ResolvePath(std::string(folder));
   if (found.empty()) return;
@@ -75,7 +63,7 @@ FolderIndex::FolderIndex(std::string_view folder) {
     const fs::file_type type = fs::status(it->path(), sec).type();
     if (type == fs::file_type::not_found || type == fs::file_type::none) continue;  // a dangling link
     m_kindByName.emplace(name, KindOfType(type));
-    auto [at, added] = m_nameByFolded.emplace(FoldName(name), name);
+    auto [at, added] = m_nameByFolded.emplace(ToLowerAscii(name), name);
     if (!added && name < at->second) at->second = name;
   }
   m_bListed = !ec;
@@ -90,7 +78,7 @@ std::optional<FolderIndex::Entry> FolderIndex::Find(std::string_view name) const
   // path resolution tries them.
   auto exact = m_kindByName.find(std::string(name));
   if (exact == m_kindByName.end()) {
-    const auto folded = m_nameByFolded.find(FoldName(name));
+    const auto folded = m_nameByFolded.find(ToLowerAscii(name));
     if (folded == m_nameByFolded.end()) return Entry{};
     exact = m_kindByName.find(folded->second);
   }

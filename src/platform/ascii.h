@@ -37,4 +37,7 @@ constexpr int HexDigitValue(char c) {
   return -1;
 }
 
+// The lower-case hexadecimal digit of v (0..15).
+constexpr char HexDigitChar(unsigned v) { return "0123456789abcdef"[v & 0xfu]; }
+
 }  // namespace rw::platform

@@ -29,7 +29,7 @@ constexpr const char* kDialogFont = "ＭＳ Ｐゴシック";
 // Change of the saver password: the new password and its repetition.
 DialogTemplate PasswordChangeDialog() {
   DialogTemplate t;
-  t.id = 134;
+  t.id = kIddPasswordChange;
   t.caption = "ﾊﾟｽﾜｰﾄﾞの変更";
   t.w = 247;
   t.h = 69;
@@ -42,8 +42,8 @@ DialogTemplate PasswordChangeDialog() {
       {kIdStatic, ControlKind::Label, "YM's Reefwickｽｸﾘｰﾝｾｰﾊﾞｰのﾊﾟｽﾜｰﾄﾞの変更", 7, 7, 154, 12, 0},
       {kIdStatic, ControlKind::Label, "新しいﾊﾟｽﾜｰﾄﾞ", 7, 33, 78, 13, 0},
       {kIdStatic, ControlKind::Label, "新しいﾊﾟｽﾜｰﾄﾞの確認入力", 7, 51, 84, 13, 0},
-      {1028, ControlKind::Edit, "", 90, 33, 87, 13, kCtlTabStop | kCtlPassword},
-      {1029, ControlKind::Edit, "", 90, 51, 87, 13, kCtlTabStop | kCtlPassword},
+      {kIdcPasswordEdit, ControlKind::Edit, "", 90, 33, 87, 13, kCtlTabStop | kCtlPassword},
+      {kIdcPasswordAgainEdit, ControlKind::Edit, "", 90, 51, 87, 13, kCtlTabStop | kCtlPassword},
   };
   return t;
 }
@@ -52,7 +52,7 @@ DialogTemplate PasswordChangeDialog() {
 // close box cancel.
 DialogTemplate PasswordDialog() {
   DialogTemplate t;
-  t.id = 135;
+  t.id = kIddPassword;
   t.caption = "YM's Reefwick ﾊﾟｽﾜｰﾄﾞ";
   t.w = 187;
   t.h = 69;
@@ -61,7 +61,7 @@ DialogTemplate PasswordDialog() {
   t.flags = kDlgSysMenu | kDlgModalFrame;
   t.controls = {
       {kIdStatic, ControlKind::Label, "ﾊﾟｽﾜｰﾄﾞの入力", 7, 10, 67, 10, 0},
-      {1028, ControlKind::Edit, "", 7, 25, 173, 15, kCtlTabStop | kCtlPassword},
+      {kIdcPasswordEdit, ControlKind::Edit, "", 7, 25, 173, 15, kCtlTabStop | kCtlPassword},
       {kIdOk, ControlKind::DefaultButton, "OK", 69, 48, 50, 14, kCtlTabStop},
   };
   return t;
@@ -103,8 +103,8 @@ DialogTemplate RandomDataDialog() {
       {kIdOk, ControlKind::DefaultButton, "OK", 140, 7, 50, 14, kCtlTabStop},
       {kIdStatic, ControlKind::Label, "RWDファイルを変更する時間間隔(min)", 7, 7, 117, 8, 0},
       {kIdStatic, ControlKind::Label, "0minで変更しない", 62, 19, 58, 8, 0},
-      {1028, ControlKind::Edit, "", 37, 35, 42, 13, kCtlTabStop | kCtlReadOnly},
-      {1007, ControlKind::HScrollBar, "", 38, 52, 41, 10, kCtlTabStop},
+      {kIdcMinutes, ControlKind::Edit, "", 37, 35, 42, 13, kCtlTabStop | kCtlReadOnly},
+      {kIdcMinutesBar, ControlKind::HScrollBar, "", 38, 52, 41, 10, kCtlTabStop},
   };
   return t;
 }
@@ -113,26 +113,25 @@ DialogTemplate MidiListDialog() {
   DialogTemplate t = Base(kIddMidiList, "MIDIファイルリストの設定", 202, 47);
   t.controls = {
       {kIdOk, ControlKind::DefaultButton, "OK", 145, 7, 50, 14, kCtlTabStop},
-      {1018, ControlKind::RadioButton, "リストファイルの順番に演奏", 10, 13, 104, 11, kCtlTabStop | kCtlGroup},
-      {1019, ControlKind::RadioButton, "リストファイルからランダムに選んで演奏", 10, 26, 129, 11, 0},
+      {kIdcInOrder, ControlKind::RadioButton, "リストファイルの順番に演奏", 10, 13, 104, 11, kCtlTabStop | kCtlGroup},
+      {kIdcRandom, ControlKind::RadioButton, "リストファイルからランダムに選んで演奏", 10, 26, 129, 11, 0},
   };
   return t;
 }
 
-// The fill colour: a swatch (painted by the dialog over 1040) and a bar
-// per component.
+// The fill colour: a swatch (painted by the dialog) and a bar per component.
 DialogTemplate ColorDialog() {
   DialogTemplate t = Base(kIddColor, "Color設定", 169, 127);
   t.controls = {
       {kIdOk, ControlKind::DefaultButton, "OK", 110, 7, 50, 14, kCtlTabStop},
       {kIdCancel, ControlKind::Button, "Cancel", 110, 24, 50, 14, kCtlTabStop},
-      {1040, ControlKind::ChildArea, "", 7, 7, 44, 49, 0},
+      {kIdcSwatch, ControlKind::ChildArea, "", 7, 7, 44, 49, 0},
       {kIdStatic, ControlKind::Label, "RED", 7, 69, 24, 10, 0},
-      {1007, ControlKind::HScrollBar, "", 32, 69, 75, 12, kCtlTabStop},
+      {kIdcRed, ControlKind::HScrollBar, "", 32, 69, 75, 12, kCtlTabStop},
       {kIdStatic, ControlKind::Label, "GREEN", 7, 86, 24, 10, 0},
-      {1042, ControlKind::HScrollBar, "", 32, 86, 75, 12, kCtlTabStop},
+      {kIdcGreen, ControlKind::HScrollBar, "", 32, 86, 75, 12, kCtlTabStop},
       {kIdStatic, ControlKind::Label, "BLUE", 7, 103, 24, 10, 0},
-      {1043, ControlKind::HScrollBar, "", 32, 103, 75, 12, kCtlTabStop},
+      {kIdcBlue, ControlKind::HScrollBar, "", 32, 103, 75, 12, kCtlTabStop},
   };
   return t;
 }
@@ -146,14 +145,14 @@ DialogTemplate LightDialog() {
       {kIdStatic, ControlKind::Label, "ON,OFFが同じ値で手動設定に", 7, 7, 90, 8, 0},
       {kIdStatic, ControlKind::Label, "TIME(0-23)", 34, 26, 34, 8, 0},
       {kIdStatic, ControlKind::Label, "ON", 7, 39, 10, 8, 0},
-      {1028, ControlKind::Edit, "", 29, 39, 45, 14, kCtlTabStop},
+      {kIdcOnHour, ControlKind::Edit, "", 29, 39, 45, 14, kCtlTabStop},
       {kIdStatic, ControlKind::Label, "OFF", 7, 64, 14, 8, 0},
-      {1029, ControlKind::Edit, "", 29, 58, 45, 14, kCtlTabStop},
+      {kIdcOffHour, ControlKind::Edit, "", 29, 58, 45, 14, kCtlTabStop},
   };
   return t;
 }
 
-// The settings dialog. Besides the classic controls it has 1060, the
+// The settings dialog. Besides the classic controls it has kIdcUsePassword, the
 // switch the desktop's own screen-saver page held on the classic desktop
 // (whether the saver password is asked at all), beside the password button.
 DialogTemplate SettingsDialog() {
@@ -164,51 +163,51 @@ DialogTemplate SettingsDialog() {
   t.controls = {
       {kIdOk, ControlKind::DefaultButton, "OK", 273, 7, 55, 14, kCtlTabStop},
       {kIdCancel, ControlKind::Button, "Cancel", 273, 23, 55, 14, kCtlTabStop},
-      {1000, ControlKind::Button, "ﾊﾟｽﾜｰﾄﾞの変更...", 273, 44, 55, 14, kCtlTabStop},
-      {1001, ControlKind::Button, "ﾊﾞｰｼﾞｮﾝ情報...", 273, 61, 55, 14, kCtlTabStop},
-      {1060, ControlKind::CheckBox, "ﾊﾟｽﾜｰﾄﾞで保護する", 273, 80, 55, 19, box | kCtlMultiline},
-      {1031, ControlKind::Button, "画面の更新", 273, 103, 55, 14, kCtlTabStop},
-      {1010, ControlKind::CheckBox, "ﾎﾟﾝﾌﾟと水の音", 206, 7, 59, 9, box},
-      {1017, ControlKind::CheckBox, "音楽を奏でる", 206, 20, 59, 9, box},
-      {1008, ControlKind::CheckBox, "ｴｱﾚｰｼｮﾝをする", 206, 33, 59, 9, box},
-      {1041, ControlKind::CheckBox, "水草を揺らす", 206, 46, 59, 9, box},
-      {1009, ControlKind::CheckBox, "底砂を敷く", 206, 59, 59, 9, box},
-      {1043, ControlKind::CheckBox, "手前を下に配置", 206, 72, 59, 9, box},
-      {1054, ControlKind::CheckBox, "描画時間表示", 206, 85, 62, 9, box},
-      {1016, ControlKind::CheckBox, "ﾏｳｽを無視する", 206, 98, 59, 9, box},
-      {1046, ControlKind::CheckBox, "ｸﾘｯｸで壁紙ﾓｰﾄﾞ", 206, 111, 59, 9, box},
-      {1045, ControlKind::CheckBox, "壁紙ﾊﾟﾜｰｾｰﾌﾞ", 206, 124, 59, 9, box},
-      {1051, ControlKind::CheckBox, "壁紙ﾓｰﾄﾞで消音", 206, 137, 63, 9, box},
-      {1050, ControlKind::CheckBox, "画面ﾌﾟﾛﾊﾟﾃｨのﾌﾟﾚﾋﾞｭｰｵﾌ", 206, 150, 57, 19, box | kCtlMultiline},
+      {kIdcPasswordChange, ControlKind::Button, "ﾊﾟｽﾜｰﾄﾞの変更...", 273, 44, 55, 14, kCtlTabStop},
+      {kIdcAbout, ControlKind::Button, "ﾊﾞｰｼﾞｮﾝ情報...", 273, 61, 55, 14, kCtlTabStop},
+      {kIdcUsePassword, ControlKind::CheckBox, "ﾊﾟｽﾜｰﾄﾞで保護する", 273, 80, 55, 19, box | kCtlMultiline},
+      {kIdcRefresh, ControlKind::Button, "画面の更新", 273, 103, 55, 14, kCtlTabStop},
+      {kIdcSound, ControlKind::CheckBox, "ﾎﾟﾝﾌﾟと水の音", 206, 7, 59, 9, box},
+      {kIdcBGM, ControlKind::CheckBox, "音楽を奏でる", 206, 20, 59, 9, box},
+      {kIdcAiration, ControlKind::CheckBox, "ｴｱﾚｰｼｮﾝをする", 206, 33, 59, 9, box},
+      {kIdcYureruMizukusa, ControlKind::CheckBox, "水草を揺らす", 206, 46, 59, 9, box},
+      {kIdcSokozuna, ControlKind::CheckBox, "底砂を敷く", 206, 59, 59, 9, box},
+      {kIdcPerspective, ControlKind::CheckBox, "手前を下に配置", 206, 72, 59, 9, box},
+      {kIdcDrawingTime, ControlKind::CheckBox, "描画時間表示", 206, 85, 62, 9, box},
+      {kIdcIgnoreMouse, ControlKind::CheckBox, "ﾏｳｽを無視する", 206, 98, 59, 9, box},
+      {kIdcLeftClickMode, ControlKind::CheckBox, "ｸﾘｯｸで壁紙ﾓｰﾄﾞ", 206, 111, 59, 9, box},
+      {kIdcBackgroundPowerSave, ControlKind::CheckBox, "壁紙ﾊﾟﾜｰｾｰﾌﾞ", 206, 124, 59, 9, box},
+      {kIdcBackgroundSoundOff, ControlKind::CheckBox, "壁紙ﾓｰﾄﾞで消音", 206, 137, 63, 9, box},
+      {kIdcPreviewOff, ControlKind::CheckBox, "画面ﾌﾟﾛﾊﾟﾃｨのﾌﾟﾚﾋﾞｭｰｵﾌ", 206, 150, 57, 19, box | kCtlMultiline},
       {kIdStatic, ControlKind::GroupBox, "背景の指定", 271, 121, 57, 61, 0},
-      {1018, ControlKind::RadioButton, "ﾃﾞｽｸﾄｯﾌﾟ", 277, 130, 41, 10, kCtlTabStop | kCtlGroup},
-      {1019, ControlKind::RadioButton, "画像ﾌｧｲﾙ", 277, 143, 41, 10, 0},
-      {1020, ControlKind::RadioButton, "ﾀｲﾙ表示", 277, 156, 41, 10, 0},
-      {1021, ControlKind::RadioButton, "塗りつぶし", 277, 169, 41, 10, 0},
+      {kIdcDesktop, ControlKind::RadioButton, "ﾃﾞｽｸﾄｯﾌﾟ", 277, 130, 41, 10, kCtlTabStop | kCtlGroup},
+      {kIdcImageFile, ControlKind::RadioButton, "画像ﾌｧｲﾙ", 277, 143, 41, 10, 0},
+      {kIdcTile, ControlKind::RadioButton, "ﾀｲﾙ表示", 277, 156, 41, 10, 0},
+      {kIdcFill, ControlKind::RadioButton, "塗りつぶし", 277, 169, 41, 10, 0},
       // Ends the radio group.
       {kIdStatic, ControlKind::GroupBox, "重ね合わせ処理", 271, 187, 57, 39, kCtlGroup},
-      {1030, ControlKind::CheckBox, "ｱｸｾｻﾘ", 277, 199, 40, 9, box},
-      {1011, ControlKind::CheckBox, "熱帯魚", 277, 212, 35, 9, box},
+      {kIdcOverlap1, ControlKind::CheckBox, "ｱｸｾｻﾘ", 277, 199, 40, 9, box},
+      {kIdcOverlap2, ControlKind::CheckBox, "熱帯魚", 277, 212, 35, 9, box},
       {kIdStatic, ControlKind::Label, "魚の数", 7, 180, 24, 9, 0},
-      {1034, ControlKind::Edit, "", 33, 177, 36, 12, number},
-      {1007, ControlKind::HScrollBar, "", 69, 179, 46, 9, kCtlTabStop},
+      {kIdcFishNo, ControlKind::Edit, "", 33, 177, 36, 12, number},
+      {kIdcFishNoBar, ControlKind::HScrollBar, "", 69, 179, 46, 9, kCtlTabStop},
       {kIdStatic, ControlKind::Label, "泡の数", 7, 197, 23, 9, 0},
-      {1035, ControlKind::Edit, "", 33, 194, 36, 12, number},
-      {1014, ControlKind::HScrollBar, "", 69, 196, 46, 9, kCtlTabStop},
+      {kIdcBubbleNo, ControlKind::Edit, "", 33, 194, 36, 12, number},
+      {kIdcBubbleNoBar, ControlKind::HScrollBar, "", 69, 196, 46, 9, kCtlTabStop},
       {kIdStatic, ControlKind::Label, "描画時間(msec)", 126, 180, 48, 9, 0},
-      {1039, ControlKind::Edit, "", 178, 177, 36, 12, number},
-      {1038, ControlKind::HScrollBar, "", 215, 179, 46, 9, kCtlTabStop},
+      {kIdcInterval, ControlKind::Edit, "", 178, 177, 36, 12, number},
+      {kIdcIntervalBar, ControlKind::HScrollBar, "", 215, 179, 46, 9, kCtlTabStop},
       {kIdStatic, ControlKind::Label, "Black Out(min)", 126, 197, 48, 9, 0},
-      {1003, ControlKind::Edit, "", 178, 194, 36, 12, number},
-      {1002, ControlKind::HScrollBar, "", 215, 196, 46, 9, kCtlTabStop},
-      {1040, ControlKind::Button, "ﾃﾞｰﾀﾌｧｲﾙの編集", 7, 211, 60, 14, kCtlTabStop},
-      {1024, ControlKind::Button, "ﾃﾞｰﾀﾌｧｲﾙ...", 7, 228, 60, 14, kCtlTabStop},
-      {1023, ControlKind::Edit, "", 68, 227, 260, 14, path},
-      {1025, ControlKind::Button, "背景画像ﾌｧｲﾙ...", 7, 245, 60, 14, kCtlTabStop},
-      {1033, ControlKind::Edit, "", 68, 245, 260, 14, path},
-      {1026, ControlKind::Button, "MIDIﾌｧｲﾙ...", 7, 262, 60, 14, kCtlTabStop},
-      {1027, ControlKind::Edit, "", 68, 262, 260, 14, path},
-      {1004, ControlKind::ChildArea, "", 7, 7, 193, 163, 0},
+      {kIdcBOTime, ControlKind::Edit, "", 178, 194, 36, 12, number},
+      {kIdcBOTimeBar, ControlKind::HScrollBar, "", 215, 196, 46, 9, kCtlTabStop},
+      {kIdcEditDataFile, ControlKind::Button, "ﾃﾞｰﾀﾌｧｲﾙの編集", 7, 211, 60, 14, kCtlTabStop},
+      {kIdcChooseDataFile, ControlKind::Button, "ﾃﾞｰﾀﾌｧｲﾙ...", 7, 228, 60, 14, kCtlTabStop},
+      {kIdcDataFile, ControlKind::Edit, "", 68, 227, 260, 14, path},
+      {kIdcChooseWallPaper, ControlKind::Button, "背景画像ﾌｧｲﾙ...", 7, 245, 60, 14, kCtlTabStop},
+      {kIdcWallPaper, ControlKind::Edit, "", 68, 245, 260, 14, path},
+      {kIdcChooseMusic, ControlKind::Button, "MIDIﾌｧｲﾙ...", 7, 262, 60, 14, kCtlTabStop},
+      {kIdcBGMFile, ControlKind::Edit, "", 68, 262, 260, 14, path},
+      {kIdcPreview, ControlKind::ChildArea, "", 7, 7, 193, 163, 0},
   };
   return t;
 }

@@ -34,10 +34,10 @@ struct BarRange {
   int id, min, max;
 };
 constexpr BarRange kBars[] = {
-    {CSettingsDlg::kIdcBOTimeBar, 0, 120},
-    {CSettingsDlg::kIdcFishNoBar, 1, 50},
-    {CSettingsDlg::kIdcBubbleNoBar, 10, 100},
-    {CSettingsDlg::kIdcIntervalBar, 20, 200},
+    {kIdcBOTimeBar, 0, 120},
+    {kIdcFishNoBar, 1, 50},
+    {kIdcBubbleNoBar, 10, 100},
+    {kIdcIntervalBar, 20, 200},
 };
 
 }  // namespace
@@ -171,8 +171,8 @@ void CSettingsDlg::OnCommand(platform::Dialog& d, int id, platform::Notify notif
       p.Overlap2 = state;
       break;
     case kIdcDesktop:
-    case kIdcDesktop + 1:
-    case kIdcDesktop + 2:
+    case kIdcImageFile:
+    case kIdcTile:
       WallPaperType = static_cast<std::int8_t>(id - kIdcDesktop);
       SelectBackground(d, id);
       break;
@@ -282,7 +282,7 @@ void CSettingsDlg::ChooseDataFile(platform::Dialog& d) {
   m_wndPreview.m_strDataFile = path;
   DataFile = path;
   d.SetItemText(kIdcDataFile, DataFile);
-  if (ToLowerAscii(path).find("random.rwd") != std::string::npos) {
+  if (Contains(ToLowerAscii(path), "random.rwd")) {
     CRandomDataDlg dlg(host(), d.AsParent());
     dlg.m_nMinutes = DataChangeTime;
     if (dlg.DoModal() == platform::kIdOk) {

@@ -13,6 +13,7 @@
 
 #include "aquarium/aquarium.h"
 #include "platform/platform.h"
+#include "res/res.h"
 #include "settings/settings.h"
 
 namespace rw {
@@ -22,51 +23,9 @@ inline constexpr std::string_view kSettingsInstanceName = "settings";
 
 class CSettingsDlg : public CDialog, public SettingsDlgValues {
  public:
-  // Controls.
-  enum : int {
-    kIdcPasswordChange = 1000,
-    kIdcAbout = 1001,
-    kIdcBOTimeBar = 1002,
-    kIdcBOTime = 1003,
-    kIdcPreview = 1004,
-    kIdcFishNoBar = 1007,
-    kIdcAiration = 1008,
-    kIdcSokozuna = 1009,
-    kIdcSound = 1010,
-    kIdcOverlap2 = 1011,
-    kIdcBubbleNoBar = 1014,
-    kIdcIgnoreMouse = 1016,
-    kIdcBGM = 1017,
-    kIdcDesktop = 1018,  // WallPaperType 0; 1019 .. 1021 are 1 .. 3
-    kIdcFill = 1021,
-    kIdcDataFile = 1023,
-    kIdcChooseDataFile = 1024,
-    kIdcChooseWallPaper = 1025,
-    kIdcChooseMusic = 1026,
-    kIdcBGMFile = 1027,
-    kIdcOverlap1 = 1030,
-    kIdcRefresh = 1031,
-    kIdcWallPaper = 1033,
-    kIdcFishNo = 1034,
-    kIdcBubbleNo = 1035,
-    kIdcIntervalBar = 1038,
-    kIdcInterval = 1039,
-    kIdcEditDataFile = 1040,
-    kIdcYureruMizukusa = 1041,
-    kIdcPerspective = 1043,
-    kIdcBackgroundPowerSave = 1045,
-    kIdcLeftClickMode = 1046,
-    kIdcPreviewOff = 1050,
-    kIdcBackgroundSoundOff = 1051,
-    kIdcDrawingTime = 1054,
-    kIdcUsePassword = 1060,
-  };
+  // Controls and string resources: res/res.h (kIdc…, kIds…).
   // The About item added to the system menu.
   static constexpr int kSysCmdAbout = 16;
-  // String resources.
-  static constexpr int kIdsAboutItem = 101;
-  static constexpr int kIdsNoDataFile = 102;
-  static constexpr int kIdsNoEditor = 104;
   // The tank editor, looked for beside the data file, then by name.
   static constexpr const char* kEditorProgram = "YMRWTANK.EXE";
 
@@ -75,9 +34,9 @@ class CSettingsDlg : public CDialog, public SettingsDlgValues {
   ~CSettingsDlg() override;
 
   // The host's switch that makes the saver ask for its password
-  // ("Control Panel\desktop" ScreenSaveUsePassword), check box 1060.
+  // ("Control Panel\desktop" ScreenSaveUsePassword), check box kIdcUsePassword.
   std::int32_t ScreenSaveUsePassword = 0;
-  // The live tank over control 1004.
+  // The live tank over control kIdcPreview.
   CAquaWnd m_wndPreview;
 
   // The members from the store (ReadDialogSettings and the password
@@ -99,9 +58,9 @@ class CSettingsDlg : public CDialog, public SettingsDlgValues {
 
   // Copies the dialog's tank settings into the preview and reloads it.
   void RefreshPreview(platform::Dialog& d);
-  // The data-file choice (button 1024, and the check when the dialog shows).
+  // The data-file choice (button kIdcChooseDataFile, and the check when the dialog shows).
   void ChooseDataFile(platform::Dialog& d);
-  // Starts the tank editor on the data file (button 1040).
+  // Starts the tank editor on the data file (button kIdcEditDataFile).
   void EditDataFile(platform::Dialog& d);
 
  protected:

@@ -69,13 +69,13 @@ void CRandomDataDlg::DoDataExchange(CDataExchange& dx) { DDX_Text(dx, kIdcMinute
 
 bool CRandomDataDlg::OnInitDialog(platform::Dialog& d) {
   CDialog::OnInitDialog(d);
-  d.SetScrollRange(kIdcBar, 0, kMaxMinutes);
-  d.SetScrollPos(kIdcBar, m_nMinutes);
+  d.SetScrollRange(kIdcMinutesBar, 0, kMaxMinutes);
+  d.SetScrollPos(kIdcMinutesBar, m_nMinutes);
   return true;
 }
 
 void CRandomDataDlg::OnScroll(platform::Dialog& d, int id, int code, int pos) {
-  if (id == kIdcBar) {
+  if (id == kIdcMinutesBar) {
     d.SetScrollPos(id, ScrollRulePosition(d.GetScrollPos(id), code, pos, 0, kMaxMinutes));
     m_nMinutes = d.GetScrollPos(id);
     d.SetItemText(kIdcMinutes, std::to_string(m_nMinutes));

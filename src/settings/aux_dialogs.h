@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "res/res.h"
 #include "settings/dialog_base.h"
 
 namespace rw {
@@ -16,15 +17,10 @@ namespace rw {
 // the result held to min..max. Any other code leaves pos as it is.
 int ScrollRulePosition(int pos, int code, int thumb, int min, int max);
 
-// Fill colour: three bars (red 1007, green 1042, blue 1043) and a swatch
-// painted over control 1040.
+// Fill colour: three bars (kIdcRed, kIdcGreen, kIdcBlue) and a swatch
+// painted over control kIdcSwatch.
 class CColorDlg : public CDialog {
  public:
-  static constexpr int kIdcSwatch = 1040;
-  static constexpr int kIdcRed = 1007;
-  static constexpr int kIdcGreen = 1042;
-  static constexpr int kIdcBlue = 1043;
-
   explicit CColorDlg(platform::Host& host, platform::WindowParent parent = {});
 
   std::int32_t m_nRed = 0;
@@ -41,12 +37,10 @@ class CColorDlg : public CDialog {
 };
 
 // Minutes between changes of the random list's data file (0 to 120), shown
-// in the read-only edit 1028 and set with bar 1007. No Cancel button:
-// Escape cancels.
+// in the read-only edit kIdcMinutes and set with bar kIdcMinutesBar. No
+// Cancel button: Escape cancels.
 class CRandomDataDlg : public CDialog {
  public:
-  static constexpr int kIdcMinutes = 1028;
-  static constexpr int kIdcBar = 1007;
   static constexpr int kMaxMinutes = 120;
 
   explicit CRandomDataDlg(platform::Host& host, platform::WindowParent parent = {});
@@ -60,12 +54,9 @@ class CRandomDataDlg : public CDialog {
   void DoDataExchange(CDataExchange& dx) override;
 };
 
-// The songs of a music list in their order (1018) or at random (1019).
+// The songs of a music list in their order (kIdcInOrder) or at random (kIdcRandom).
 class CMidiListDlg : public CDialog {
  public:
-  static constexpr int kIdcInOrder = 1018;
-  static constexpr int kIdcRandom = 1019;
-
   explicit CMidiListDlg(platform::Host& host, platform::WindowParent parent = {});
 
   std::int32_t m_bRandomPlay = 0;
@@ -74,13 +65,10 @@ class CMidiListDlg : public CDialog {
   void OnCommand(platform::Dialog& d, int id, platform::Notify notify) override;
 };
 
-// The hours the tank light goes on (1028) and off (1029), 0 to 23 each; OK
+// The hours the tank light goes on (kIdcOnHour) and off (kIdcOffHour), 0 to 23 each; OK
 // refuses anything else with a message and keeps the dialog open.
 class CLightDlg : public CDialog {
  public:
-  static constexpr int kIdcOnHour = 1028;
-  static constexpr int kIdcOffHour = 1029;
-
   explicit CLightDlg(platform::Host& host, platform::WindowParent parent = {});
 
   std::int32_t m_nOnHour = 0;

@@ -14,12 +14,10 @@ namespace {
 
 using Key = std::array<std::uint8_t, kPasswordKeyBytes>;
 
-constexpr char kHexDigits[] = "0123456789abcdef";
-
 void AppendHex(std::string& out, std::span<const std::uint8_t> bytes) {
   for (std::uint8_t b : bytes) {
-    out += kHexDigits[b >> 4];
-    out += kHexDigits[b & 0x0f];
+    out += platform::HexDigitChar(b >> 4);
+    out += platform::HexDigitChar(b & 0x0f);
   }
 }
 

@@ -8,8 +8,6 @@ namespace rw {
 
 namespace {
 
-constexpr int kMismatchMessage = 106;
-
 // Shown instead of ending the change dialog when nothing could be stored,
 // so the user never believes a password is set that is not.
 constexpr const char* kHashFailedMessage =
@@ -86,7 +84,7 @@ void CPasswordChangeDlg::OnOK(platform::Dialog& d) {
   }
   const std::string caption(kPasswordMessageCaption);
   if (entered != again) {
-    MessageBox(d, LoadResString(kMismatchMessage), caption);
+    MessageBox(d, LoadResString(kIdsPasswordMismatch), caption);
     d.SetFocusItem(kIdcPasswordEdit);
     return;
   }

@@ -7,12 +7,11 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "res/res.h"
 #include "settings/dialog_base.h"
 
 namespace rw {
 
-inline constexpr int kIdcPasswordEdit = 1028;
-inline constexpr int kIdcPasswordAgainEdit = 1029;
 // The question's own timer: it gives up this long after it opened or after
 // the last change of the text.
 inline constexpr int kPasswordTimerId = 3;

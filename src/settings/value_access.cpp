@@ -80,11 +80,10 @@ std::uint32_t ParseHexColor(std::string_view text) {
 }
 
 std::string FormatHexColor(std::uint32_t value) {
-  static constexpr char kDigits[] = "0123456789abcdef";
   if (value == 0) return "0";
   std::string out;
   while (value != 0) {
-    out.insert(out.begin(), kDigits[value & 0xf]);
+    out.insert(out.begin(), HexDigitChar(value & 0xf));
     value >>= 4;
   }
   return out;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backends.h"
+#include "res/res.h"
 #include "support/recording_events.h"
 #include "support/test_support.h"
 
@@ -35,7 +36,7 @@ constexpr int kDisabled = 1001;
 
 DialogTemplate Template() {
   DialogTemplate t;
-  t.id = 135;
+  t.id = kIddPassword;
   t.caption = "contract";
   t.w = 187;
   t.h = 90;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/headless/headless.h"
+#include "res/res.h"
 #include "support/recording_events.h"
 
 namespace rw {
@@ -25,7 +25,7 @@ constexpr int kPromptTimer = 3;
 
 DialogTemplate PromptTemplate() {
   DialogTemplate t;
-  t.id = 135;
+  t.id = kIddPassword;
   t.caption = "prompt";
   t.w = 187;
   t.h = 69;
@@ -173,7 +173,7 @@ class Settings : public platform::DialogEvents {
     if (id == 50) {
       // A nested dialog, as a button opening a colour dialog would.
       DialogTemplate inner;
-      inner.id = 142;
+      inner.id = kIddColor;
       inner.controls = {ControlTemplate{platform::kIdOk, ControlKind::DefaultButton, "OK", 0, 0, 10, 10, 0}};
       platform::DialogEvents plain;
       nested_result = host_.dialogs().RunModal(inner, plain, d.AsParent());
@@ -267,7 +267,7 @@ TEST_F(DialogsTest, NestedDialogsTakeTheNextScriptAndChildWindowsGoWithTheDialog
 
   EXPECT_EQ(s.nested_result, platform::kIdOk);
   ASSERT_EQ(host.dialogs().runs().size(), 2u);
-  EXPECT_EQ(host.dialogs().runs()[0].template_id, 142);  // the inner one ended first
+  EXPECT_EQ(host.dialogs().runs()[0].template_id, kIddColor);  // the inner one ended first
   EXPECT_EQ(Last().owner, tank_window->native_id());
   EXPECT_EQ(child_log.back(), "preview: final");
   // The window behind lost the activation to the dialog and got it back.
@@ -304,22 +304,22 @@ TEST_F(DialogsTest, TheFileChooserAnswersFromItsQueueElseCancels) {
 TEST_F(DialogsTest, PopupMenusAnswerFromTheirQueueAndRecordWhatWasShown) {
   auto* w = host.windows().CreateWindow(test::WindowAt(8, 8), tank);
   platform::Menu menu;
-  menu.items = {platform::MenuItem{32789, "feed", false, true, false, {}},
+  menu.items = {platform::MenuItem{kIdmFeed, "feed", false, true, false, {}},
                 platform::MenuItem{0, "", true, true, false, {}},
-                platform::MenuItem{32781, "saver", false, true, true, {}},
-                platform::MenuItem{32790, "grey", false, false, false, {}}};
+                platform::MenuItem{kIdmSaverMode, "saver", false, true, true, {}},
+                platform::MenuItem{kIdmMinimize, "grey", false, false, false, {}}};
   auto& menus = host.menus();
-  menus.PushAnswer(32781);
+  menus.PushAnswer(kIdmSaverMode);
   menus.PushAnswer([](const platform::Menu& m) { return m.items[0].id; });
-  menus.PushAnswer(32790);  // disabled: the menu is dismissed
-  EXPECT_EQ(menus.TrackPopup(*w, menu, {5, 6}), 32781);
-  EXPECT_EQ(menus.TrackPopup(*w, menu, {5, 6}), 32789);
+  menus.PushAnswer(kIdmMinimize);  // disabled: the menu is dismissed
+  EXPECT_EQ(menus.TrackPopup(*w, menu, {5, 6}), kIdmSaverMode);
+  EXPECT_EQ(menus.TrackPopup(*w, menu, {5, 6}), kIdmFeed);
   EXPECT_EQ(menus.TrackPopup(*w, menu, {5, 6}), 0);
   EXPECT_EQ(menus.TrackPopup(*w, menu, {5, 6}), 0);  // nothing queued
   ASSERT_EQ(menus.shown().size(), 4u);
   EXPECT_TRUE(menus.shown()[2].refused);
   EXPECT_FALSE(menus.shown()[3].scripted);
-  EXPECT_TRUE(headless::FindMenuItem(menus.shown()[0].menu, 32781)->checked);
+  EXPECT_TRUE(headless::FindMenuItem(menus.shown()[0].menu, kIdmSaverMode)->checked);
   EXPECT_EQ(menus.shown()[0].at, (platform::Point{5, 6}));
 }
 

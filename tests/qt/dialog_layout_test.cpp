@@ -152,10 +152,10 @@ TEST(DialogLayout, TheColourSwatchIsPaintedAndFollowsTheBars) {
   SwatchLook dlg(Host());
   dlg.m_nRed = 255;
   dlg.script = [&](qt::QtDialog& q) {
-    const platform::Rect r = q.ItemRect(CColorDlg::kIdcSwatch);
+    const platform::Rect r = q.ItemRect(kIdcSwatch);
     const auto middle = [&] { return q.grab().toImage().pixel(r.x + r.w / 2, r.y + r.h / 2) & 0xffffffu; };
     EXPECT_EQ(middle(), 0xff0000u);
-    dlg.OnScroll(q, CColorDlg::kIdcBlue, platform::kSbRight, 0);
+    dlg.OnScroll(q, kIdcBlue, platform::kSbRight, 0);
     EXPECT_EQ(middle(), 0xff00ffu);
     q.grab().save(QStringLiteral("dialog_142_swatch.png"));
   };

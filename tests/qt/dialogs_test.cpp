@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include "qt_fixture.h"
+#include "res/res.h"
 
 namespace rw::test {
 namespace {
@@ -53,7 +54,7 @@ ControlTemplate Ctl(int id, ControlKind kind, std::string text, int x, int y, in
 
 DialogTemplate Template(std::vector<ControlTemplate> controls, std::uint32_t flags = platform::kDlgSysMenu) {
   DialogTemplate t;
-  t.id = 135;
+  t.id = kIddPassword;
   t.caption = "YM's Reefwick ﾊﾟｽﾜｰﾄﾞ";
   t.w = 187;
   t.h = 69;

@@ -335,11 +335,11 @@ TEST_F(MenuTest, TheLightTimesDialogProposesEightAndTwentyOneAndEqualHoursMeanBy
     std::vector<std::string> shown;
     bool frames_stopped = false;
     host.PushDialogScript([&](hl::ModalDialog& d) {
-      shown = {d.Text(rw::CLightDlg::kIdcOnHour), d.Text(rw::CLightDlg::kIdcOffHour)};
+      shown = {d.Text(rw::kIdcOnHour), d.Text(rw::kIdcOffHour)};
       frames_stopped = !win->TimerPeriod(rw::kTimerFrame);
       EXPECT_TRUE(host.PressKey(*win, 'A'));  // the dialog's, not an end
-      d.SetText(rw::CLightDlg::kIdcOnHour, c.typed_on);
-      d.SetText(rw::CLightDlg::kIdcOffHour, c.typed_off);
+      d.SetText(rw::kIdcOnHour, c.typed_on);
+      d.SetText(rw::kIdcOffHour, c.typed_off);
       d.Click(c.button);
     });
     Choose(rw::kIdmLightTimes);
@@ -471,7 +471,7 @@ TEST_F(MenuSettingsTest, CancelStillStartsSoundMusicAndFramesAgain) {
 TEST_F(MenuSettingsTest, OkStoresReadsAndReloadsTheTank) {
   Start();
   ChangeSettings([&](hl::ModalDialog& d) {
-    d.Click(rw::CSettingsDlg::kIdcDrawingTime);
+    d.Click(rw::kIdcDrawingTime);
     d.Click(pf::kIdOk);
   });
   EXPECT_EQ(host.memory_store().Get(rw::kSettingsKeyPath, "DrawingTime"), "1");
@@ -518,7 +518,7 @@ TEST_F(MenuSettingsTest, SettingsThatCannotBeStoredAreNotTakenAndCanBeTriedAgain
   host.dialogs().PushMessageBoxAnswer(pf::kIdRetry);
   host.dialogs().PushMessageBoxAnswer(pf::kIdCancel);
   ChangeSettings([&](hl::ModalDialog& d) {
-    d.Click(rw::CSettingsDlg::kIdcDrawingTime);
+    d.Click(rw::kIdcDrawingTime);
     d.Click(pf::kIdOk);
   });
   EXPECT_EQ(host.dialogs().message_boxes().size(), 2u);
@@ -528,7 +528,7 @@ TEST_F(MenuSettingsTest, SettingsThatCannotBeStoredAreNotTakenAndCanBeTriedAgain
   // Stored at the second try, the values are taken.
   host.dialogs().PushMessageBoxAnswer(pf::kIdRetry);
   ChangeSettings([&](hl::ModalDialog& d) {
-    d.Click(rw::CSettingsDlg::kIdcDrawingTime);
+    d.Click(rw::kIdcDrawingTime);
     host.memory_store().SetWritesFail(false);
     d.Click(pf::kIdOk);
   });
@@ -602,7 +602,7 @@ TEST_F(GroupMenuTest, TheSettingsOpenOnceAndEveryTankTakesThem) {
   host.PushDialogScript([&](hl::ModalDialog& d) {
     EXPECT_FALSE(wa->TimerPeriod(rw::kTimerFrame));
     EXPECT_FALSE(wb->TimerPeriod(rw::kTimerFrame));
-    d.Click(rw::CSettingsDlg::kIdcDrawingTime);
+    d.Click(rw::kIdcDrawingTime);
     d.Click(pf::kIdOk);
   });
   ChooseOn(wb, rw::kIdmSettings);

@@ -46,18 +46,18 @@ TEST_F(SettingsDlgTest, OpensWithTheStoredValuesAndALiveTankOverItsMarker) {
   UsePassword("secret");
   hl::HeadlessWindow* preview = nullptr;
   EXPECT_EQ(Run([&](hl::ModalDialog& d) {
-              EXPECT_EQ(d.ScrollRange(1007), (std::pair{1, 50}));
-              EXPECT_EQ(d.ScrollRange(1014), (std::pair{10, 100}));
-              EXPECT_EQ(d.ScrollRange(1038), (std::pair{20, 200}));
-              EXPECT_EQ(d.ScrollRange(1002), (std::pair{0, 120}));
-              EXPECT_EQ(d.ScrollPos(1007), 12);
-              EXPECT_EQ(d.Text(1034), "12");
-              EXPECT_EQ(d.Text(1039), "70");
-              EXPECT_EQ(d.Text(1023), Tank("tetra.rwd"));
-              EXPECT_TRUE(d.Checked(1020));
-              EXPECT_FALSE(d.Checked(1018));
-              EXPECT_FALSE(d.Checked(1009));
-              EXPECT_TRUE(d.Checked(1060));  // the host's password switch
+              EXPECT_EQ(d.ScrollRange(rw::kIdcFishNoBar), (std::pair{1, 50}));
+              EXPECT_EQ(d.ScrollRange(rw::kIdcBubbleNoBar), (std::pair{10, 100}));
+              EXPECT_EQ(d.ScrollRange(rw::kIdcIntervalBar), (std::pair{20, 200}));
+              EXPECT_EQ(d.ScrollRange(rw::kIdcBOTimeBar), (std::pair{0, 120}));
+              EXPECT_EQ(d.ScrollPos(rw::kIdcFishNoBar), 12);
+              EXPECT_EQ(d.Text(rw::kIdcFishNo), "12");
+              EXPECT_EQ(d.Text(rw::kIdcInterval), "70");
+              EXPECT_EQ(d.Text(rw::kIdcDataFile), Tank("tetra.rwd"));
+              EXPECT_TRUE(d.Checked(rw::kIdcTile));
+              EXPECT_FALSE(d.Checked(rw::kIdcDesktop));
+              EXPECT_FALSE(d.Checked(rw::kIdcSokozuna));
+              EXPECT_TRUE(d.Checked(rw::kIdcUsePassword));  // the host's password switch
               EXPECT_TRUE(d.program_icon());
               ASSERT_EQ(d.system_menu().size(), 1u);
               EXPECT_EQ(d.system_menu()[0].first, CSettingsDlg::kSysCmdAbout);
@@ -65,8 +65,8 @@ TEST_F(SettingsDlgTest, OpensWithTheStoredValuesAndALiveTankOverItsMarker) {
               const auto children = host.windows().ChildrenOf(d.native_id());
               ASSERT_EQ(children.size(), 1u);
               preview = children[0];
-              EXPECT_EQ(preview->creation().rect.x, d.ItemRect(1004).x);
-              EXPECT_EQ(preview->creation().rect.y, d.ItemRect(1004).y);
+              EXPECT_EQ(preview->creation().rect.x, d.ItemRect(rw::kIdcPreview).x);
+              EXPECT_EQ(preview->creation().rect.y, d.ItemRect(rw::kIdcPreview).y);
               EXPECT_EQ(preview->TimerPeriod(rw::kTimerFrame), 50);  // the preview's own read
               EXPECT_TRUE(d.Advance(500));
               d.Click(kIdCancel);
@@ -86,10 +86,10 @@ TEST_F(SettingsDlgTest, TheBarsClassicEnds) {
     int bar, code, want;
     int edit;
   } rows[] = {
-      {1007, pf::kSbLeft, 1, 1034},    {1007, pf::kSbRight, 50, 1034},   {1014, pf::kSbLeft, 10, 1035},
-      {1014, pf::kSbRight, 100, 1035}, {1038, pf::kSbLeft, 20, 1039},    {1038, pf::kSbRight, 150, 1039},
-      {1002, pf::kSbLeft, 1, 1003},    {1002, pf::kSbRight, 120, 1003},  {1007, pf::kSbPageRight, 18, 1034},
-      {1038, pf::kSbLineLeft, 49, 1039}, {1002, pf::kSbThumbTrack, 77, 1003}, {1007, pf::kSbEndScroll, 8, 1034},
+      {rw::kIdcFishNoBar, pf::kSbLeft, 1, rw::kIdcFishNo},    {rw::kIdcFishNoBar, pf::kSbRight, 50, rw::kIdcFishNo},   {rw::kIdcBubbleNoBar, pf::kSbLeft, 10, rw::kIdcBubbleNo},
+      {rw::kIdcBubbleNoBar, pf::kSbRight, 100, rw::kIdcBubbleNo}, {rw::kIdcIntervalBar, pf::kSbLeft, 20, rw::kIdcInterval},    {rw::kIdcIntervalBar, pf::kSbRight, 150, rw::kIdcInterval},
+      {rw::kIdcBOTimeBar, pf::kSbLeft, 1, rw::kIdcBOTime},    {rw::kIdcBOTimeBar, pf::kSbRight, 120, rw::kIdcBOTime},  {rw::kIdcFishNoBar, pf::kSbPageRight, 18, rw::kIdcFishNo},
+      {rw::kIdcIntervalBar, pf::kSbLineLeft, 49, rw::kIdcInterval}, {rw::kIdcBOTimeBar, pf::kSbThumbTrack, 77, rw::kIdcBOTime}, {rw::kIdcFishNoBar, pf::kSbEndScroll, 8, rw::kIdcFishNo},
   };
   for (const Row& r : rows) {
     rw::CSettingsDlg one(host, &program);
@@ -101,19 +101,19 @@ TEST_F(SettingsDlgTest, TheBarsClassicEnds) {
       d.Click(kIdOk);
     });
     ASSERT_EQ(one.DoModal(), kIdOk);
-    const int member = r.bar == 1007 ? one.FishNo : r.bar == 1014 ? one.BubbleNo : r.bar == 1038 ? one.Interval : one.BOTime;
+    const int member = r.bar == rw::kIdcFishNoBar ? one.FishNo : r.bar == rw::kIdcBubbleNoBar ? one.BubbleNo : r.bar == rw::kIdcIntervalBar ? one.Interval : one.BOTime;
     EXPECT_EQ(member, r.want) << r.bar;
   }
 }
 
 TEST_F(SettingsDlgTest, AerationAppliesTheBubbleCountTheBarAloneDoesNot) {
   Run([&](hl::ModalDialog& d) {
-    d.Scroll(1014, pf::kSbRight);
+    d.Scroll(rw::kIdcBubbleNoBar, pf::kSbRight);
     EXPECT_EQ(dlg.m_wndPreview.BubbleNo, 20);
-    d.Click(1008);  // off: the count goes over, the bubbles stop
+    d.Click(rw::kIdcAiration);  // off: the count goes over, the bubbles stop
     EXPECT_EQ(dlg.m_wndPreview.BubbleNo, 100);
     EXPECT_EQ(dlg.m_wndPreview.Airation, 0);
-    d.Click(1008);
+    d.Click(rw::kIdcAiration);
     EXPECT_EQ(dlg.m_wndPreview.Airation, 1);
     d.Click(kIdCancel);
   });
@@ -123,14 +123,14 @@ TEST_F(SettingsDlgTest, AnImageChoiceKeepsTheBackgroundTypeUntilTheRadioAndRefre
   const std::string image = Tank("back.bmp");
   host.dialogs().PushOpenFileAnswer(image);
   Run([&](hl::ModalDialog& d) {
-    d.Click(1025);
-    EXPECT_EQ(d.Text(1033), image);
+    d.Click(rw::kIdcChooseWallPaper);
+    EXPECT_EQ(d.Text(rw::kIdcWallPaper), image);
     EXPECT_EQ(dlg.m_wndPreview.WallPaper, image);
     EXPECT_EQ(dlg.m_wndPreview.WallPaperType, 0);
-    EXPECT_TRUE(d.Checked(1018));
-    d.Click(1019);
+    EXPECT_TRUE(d.Checked(rw::kIdcDesktop));
+    d.Click(rw::kIdcImageFile);
     EXPECT_EQ(dlg.m_wndPreview.WallPaperType, 0);  // not before the refresh
-    d.Click(1031);
+    d.Click(rw::kIdcRefresh);
     EXPECT_EQ(dlg.m_wndPreview.WallPaperType, 1);
     EXPECT_EQ(dlg.m_wndPreview.m_nBackMode, 1);
     d.Click(kIdOk);
@@ -157,12 +157,12 @@ TEST_F(SettingsDlgTest, ADataFileChoiceReloadsAndARandomListAsksForItsIntervalFi
     host.PushDialogScript([&](hl::ModalDialog& d) {
       if (r.interval_dialog) {
         host.PushDialogScript([](hl::ModalDialog& i) {
-          i.Scroll(1007, pf::kSbPageRight);
+          i.Scroll(rw::kIdcMinutesBar, pf::kSbPageRight);
           i.Click(kIdOk);
         });
       }
-      d.Click(1024);
-      EXPECT_EQ(d.Text(1023), path);
+      d.Click(rw::kIdcChooseDataFile);
+      EXPECT_EQ(d.Text(rw::kIdcDataFile), path);
       d.Click(kIdOk);
     });
     ASSERT_EQ(one.DoModal(), kIdOk);
@@ -193,11 +193,11 @@ TEST_F(SettingsDlgTest, AMusicListInAnyCaseAsksForItsOrderASingleFileDoesNot) {
     host.PushDialogScript([&](hl::ModalDialog& d) {
       if (r.list_dialog) {
         host.PushDialogScript([](hl::ModalDialog& m) {
-          m.Click(1019);
+          m.Click(rw::kIdcRandom);
           m.Click(kIdOk);
         });
       }
-      d.Click(1026);
+      d.Click(rw::kIdcChooseMusic);
       d.Click(kIdOk);
     });
     ASSERT_EQ(one.DoModal(), kIdOk);
@@ -218,11 +218,11 @@ TEST_F(SettingsDlgTest, CancelWritesNothingAndStopsThePreviewsSoundsAsOkDoes) {
     one.LoadSettings();
     const auto before = host.memory_store().Snapshot();
     host.PushDialogScript([&](hl::ModalDialog& d) {
-      d.Click(1010);
+      d.Click(rw::kIdcSound);
       EXPECT_FALSE(host.sound().wave().empty());  // the pump runs in the preview
       EXPECT_EQ(one.m_wndPreview.Sound, 1);
-      d.Click(1041);
-      d.Scroll(1007, pf::kSbRight);
+      d.Click(rw::kIdcYureruMizukusa);
+      d.Scroll(rw::kIdcFishNoBar, pf::kSbRight);
       d.Click(end);
     });
     ASSERT_EQ(one.DoModal(), end);
@@ -244,16 +244,16 @@ TEST_F(SettingsDlgTest, TheColourComesFromItsDialogAndCancelStillSelectsTheFill)
     one.LoadSettings();
     host.PushDialogScript([&](hl::ModalDialog& d) {
       host.PushDialogScript([&](hl::ModalDialog& c) {
-        EXPECT_EQ(c.ScrollPos(1007), 255);
-        EXPECT_EQ(c.ScrollPos(1042), 0);
-        EXPECT_EQ(c.ScrollPos(1043), 0);
-        EXPECT_EQ(c.PixelAtItem(1040), 0xff0000u);
-        c.Scroll(1043, pf::kSbRight);
+        EXPECT_EQ(c.ScrollPos(rw::kIdcRed), 255);
+        EXPECT_EQ(c.ScrollPos(rw::kIdcGreen), 0);
+        EXPECT_EQ(c.ScrollPos(rw::kIdcBlue), 0);
+        EXPECT_EQ(c.PixelAtItem(rw::kIdcSwatch), 0xff0000u);
+        c.Scroll(rw::kIdcBlue, pf::kSbRight);
         c.Click(end);
       });
-      d.Click(1021);
-      EXPECT_TRUE(d.Checked(1021));
-      EXPECT_FALSE(d.Checked(1018));
+      d.Click(rw::kIdcFill);
+      EXPECT_TRUE(d.Checked(rw::kIdcFill));
+      EXPECT_FALSE(d.Checked(rw::kIdcDesktop));
       d.Click(kIdOk);
     });
     ASSERT_EQ(one.DoModal(), kIdOk);
@@ -264,7 +264,7 @@ TEST_F(SettingsDlgTest, TheColourComesFromItsDialogAndCancelStillSelectsTheFill)
 
 TEST_F(SettingsDlgTest, AboutFromTheButtonAndTheSystemMenu) {
   Run([&](hl::ModalDialog& d) {
-    d.Click(1001);
+    d.Click(rw::kIdcAbout);
     d.SysCommand(CSettingsDlg::kSysCmdAbout | 0x3);  // the low bits do not count
     d.SysCommand(CSettingsDlg::kSysCmdAbout + 16);   // another command: nothing
     d.Click(kIdCancel);
@@ -276,10 +276,10 @@ TEST_F(SettingsDlgTest, AMissingDataFileIsReportedAndTheChoiceOfferedCancelKeeps
   Set("DataFile", "/nowhere/gone.rwd");
   EXPECT_EQ(Run([&](hl::ModalDialog& d) {
               ASSERT_EQ(host.dialogs().message_boxes().size(), 1u);
-              EXPECT_EQ(host.dialogs().message_boxes()[0].text, rw::LoadResString(102));
+              EXPECT_EQ(host.dialogs().message_boxes()[0].text, rw::LoadResString(rw::kIdsNoDataFile));
               EXPECT_EQ(host.dialogs().open_file_calls().size(), 1u);
               EXPECT_EQ(host.dialogs().open_file_calls()[0].options.initial, "*.rwd");
-              EXPECT_EQ(d.Text(1023), "/nowhere/gone.rwd");
+              EXPECT_EQ(d.Text(rw::kIdcDataFile), "/nowhere/gone.rwd");
               d.Click(kIdOk);
             }),
             kIdOk);
@@ -316,7 +316,7 @@ TEST_F(EditorTest, LookedForBesideTheDataFileInAnyCaseThenByNameAndNeverQuotedBy
     one.DataFile = r.data_file;
     host.PushDialogScript([&](hl::ModalDialog& d) {
       one.DataFile = r.data_file;
-      d.Click(1040);
+      d.Click(rw::kIdcEditDataFile);
       d.Click(kIdCancel);
     });
     one.DoModal();
@@ -334,7 +334,7 @@ TEST_F(EditorTest, NotFoundShowsTheMessageOtherFailuresNothing) {
     rw::CSettingsDlg one(host, &program);
     one.LoadSettings();
     host.PushDialogScript([&](hl::ModalDialog& d) {
-      d.Click(1040);
+      d.Click(rw::kIdcEditDataFile);
       EXPECT_FALSE(d.ended());  // nothing waits for the editor
       d.Click(kIdCancel);
     });
@@ -342,7 +342,7 @@ TEST_F(EditorTest, NotFoundShowsTheMessageOtherFailuresNothing) {
     const auto& boxes = host.dialogs().message_boxes();
     EXPECT_EQ(boxes.size(), result == pf::OpenResult::NotFound ? 1u : 0u);
     if (!boxes.empty()) {
-      EXPECT_EQ(boxes[0].text, rw::LoadResString(104));
+      EXPECT_EQ(boxes[0].text, rw::LoadResString(rw::kIdsNoEditor));
     }
   }
 }
@@ -364,8 +364,8 @@ TEST_F(SettingsModeTest, OkStoresTheValuesAndThePasswordSwitchCancelNothing) {
     host.memory_store().Put(rw::kSettingsKeyPath, "FishNo", "8");
     host.PushDialogScript([](hl::ModalDialog& d) {
       EXPECT_EQ(d.title(), "YM's Screen Saver Reefwick");
-      d.Scroll(1007, pf::kSbLineRight);
-      d.Click(1060);
+      d.Scroll(rw::kIdcFishNoBar, pf::kSbLineRight);
+      d.Click(rw::kIdcUsePassword);
       d.Click(kIdOk);
     });
     EXPECT_FALSE(Run(args));
@@ -377,8 +377,8 @@ TEST_F(SettingsModeTest, OkStoresTheValuesAndThePasswordSwitchCancelNothing) {
   }
   const auto before = host.memory_store().Snapshot();
   host.PushDialogScript([](hl::ModalDialog& d) {
-    d.Scroll(1007, pf::kSbRight);
-    d.Click(1060);
+    d.Scroll(rw::kIdcFishNoBar, pf::kSbRight);
+    d.Click(rw::kIdcUsePassword);
     d.Click(kIdCancel);
   });
   EXPECT_FALSE(Run({"/c"}));

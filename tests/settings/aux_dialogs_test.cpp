@@ -45,14 +45,14 @@ TEST(ColorDialog, PresetRedShowsARedSwatchAndEveryBarRepaintsIt) {
   std::vector<int> bars;
   std::vector<gfx::Pixel> swatch;
   host.PushDialogScript([&](ModalDialog& d) {
-    bars = {d.ScrollPos(1007), d.ScrollPos(1042), d.ScrollPos(1043)};
-    swatch.push_back(d.PixelAtItem(CColorDlg::kIdcSwatch));
-    d.Scroll(1043, platform::kSbRight);  // blue to 255
-    swatch.push_back(d.PixelAtItem(CColorDlg::kIdcSwatch));
-    d.Scroll(1042, platform::kSbThumbTrack, 128);
-    swatch.push_back(d.PixelAtItem(CColorDlg::kIdcSwatch));
-    d.Scroll(1007, platform::kSbPageLeft);
-    swatch.push_back(d.PixelAtItem(CColorDlg::kIdcSwatch));
+    bars = {d.ScrollPos(kIdcRed), d.ScrollPos(kIdcGreen), d.ScrollPos(kIdcBlue)};
+    swatch.push_back(d.PixelAtItem(kIdcSwatch));
+    d.Scroll(kIdcBlue, platform::kSbRight);  // blue to 255
+    swatch.push_back(d.PixelAtItem(kIdcSwatch));
+    d.Scroll(kIdcGreen, platform::kSbThumbTrack, 128);
+    swatch.push_back(d.PixelAtItem(kIdcSwatch));
+    d.Scroll(kIdcRed, platform::kSbPageLeft);
+    swatch.push_back(d.PixelAtItem(kIdcSwatch));
     d.Click(kIdOk);
   });
   ASSERT_EQ(dlg.DoModal(), kIdOk);
@@ -67,13 +67,13 @@ TEST(ColorDialog, OnlyTheSwatchIsPaintedAndAnExposeRepaintsIt) {
   CColorDlg dlg(host);
   dlg.m_nGreen = 255;
   host.PushDialogScript([&](ModalDialog& d) {
-    const platform::Rect r = d.ItemRect(CColorDlg::kIdcSwatch);
+    const platform::Rect r = d.ItemRect(kIdcSwatch);
     EXPECT_EQ(d.PixelAt(r.x, r.y), 0x00ff00u);
     EXPECT_EQ(d.PixelAt(r.x + r.w - 1, r.y + r.h - 1), 0x00ff00u);
     EXPECT_EQ(d.PixelAt(r.x + r.w, r.y), headless::HeadlessDialog::kFace);
     EXPECT_EQ(d.PixelAt(r.x, r.y + r.h), headless::HeadlessDialog::kFace);
     EXPECT_TRUE(d.Expose());
-    EXPECT_EQ(d.PixelAtItem(CColorDlg::kIdcSwatch), 0x00ff00u);
+    EXPECT_EQ(d.PixelAtItem(kIdcSwatch), 0x00ff00u);
     d.Click(kIdCancel);
   });
   EXPECT_EQ(dlg.DoModal(), kIdCancel);
@@ -86,13 +86,13 @@ TEST(RandomDataDialog, EndAndHomeAndTheEditCannotBeTyped) {
   std::vector<std::string> shown;
   bool typed = true;
   host.PushDialogScript([&](ModalDialog& d) {
-    shown.push_back(d.Text(1028));
-    d.Scroll(1007, platform::kSbRight);
-    shown.push_back(d.Text(1028));
-    d.Scroll(1007, platform::kSbLeft);
-    shown.push_back(d.Text(1028));
-    d.Scroll(1007, platform::kSbPageRight);
-    typed = d.SetText(1028, "77");
+    shown.push_back(d.Text(kIdcMinutes));
+    d.Scroll(kIdcMinutesBar, platform::kSbRight);
+    shown.push_back(d.Text(kIdcMinutes));
+    d.Scroll(kIdcMinutesBar, platform::kSbLeft);
+    shown.push_back(d.Text(kIdcMinutes));
+    d.Scroll(kIdcMinutesBar, platform::kSbPageRight);
+    typed = d.SetText(kIdcMinutes, "77");
     d.PressEnter();
   });
   ASSERT_EQ(dlg.DoModal(), kIdOk);
@@ -108,12 +108,12 @@ TEST(RandomDataDialog, EscapeCancelsAndThereIsNoCloseBox) {
   bool close_box = true;
   host.PushDialogScript([&](ModalDialog& d) {
     close_box = d.CloseBox();
-    d.Scroll(1007, platform::kSbRight);
+    d.Scroll(kIdcMinutesBar, platform::kSbRight);
     d.PressEscape();
   });
   EXPECT_EQ(dlg.DoModal(), kIdCancel);
   EXPECT_FALSE(close_box);
-  EXPECT_EQ(host.dialogs().runs().back().text(1028), "120");  // the caller keeps its own value
+  EXPECT_EQ(host.dialogs().runs().back().text(kIdcMinutes), "120");  // the caller keeps its own value
 }
 
 TEST(MidiListDialog, TheLastChoiceBeforeOkCountsAndEscapeKeepsTheOld) {
@@ -123,10 +123,10 @@ TEST(MidiListDialog, TheLastChoiceBeforeOkCountsAndEscapeKeepsTheOld) {
     bool ok;
     int want_member;  // what the caller takes (its own value after Cancel)
   } rows[] = {
-      {0, {1019}, true, 1},
-      {1, {1018}, true, 0},
-      {0, {1019, 1018, 1019}, true, 1},
-      {0, {1019}, false, 0},
+      {0, {kIdcRandom}, true, 1},
+      {1, {kIdcInOrder}, true, 0},
+      {0, {kIdcRandom, kIdcInOrder, kIdcRandom}, true, 1},
+      {0, {kIdcRandom}, false, 0},
   };
   for (const Row& r : rows) {
     HeadlessHost host;
@@ -134,7 +134,7 @@ TEST(MidiListDialog, TheLastChoiceBeforeOkCountsAndEscapeKeepsTheOld) {
     dlg.m_bRandomPlay = r.preset;
     bool preset_shown = false;
     host.PushDialogScript([&](ModalDialog& d) {
-      preset_shown = d.Checked(r.preset ? 1019 : 1018) && !d.Checked(r.preset ? 1018 : 1019);
+      preset_shown = d.Checked(r.preset ? kIdcRandom : kIdcInOrder) && !d.Checked(r.preset ? kIdcInOrder : kIdcRandom);
       for (int id : r.clicks) d.Click(id);
       if (r.ok) {
         d.Click(kIdOk);
@@ -157,9 +157,9 @@ TEST(LightDialog, HoursOutsideTheDayAreRefusedWithTheFocusBack) {
     int focus;  // the refused edit
   } rows[] = {
       {"7", "7", true, 0},       {"0", "23", true, 0},   {" 8 ", "21", true, 0},
-      {"24", "7", false, 1028},  {"-1", "7", false, 1028}, {"", "7", false, 1028},
-      {"7", "24", false, 1029},  {"7", "", false, 1029},   {"7x", "7", false, 1028},
-      {"1.5", "2", false, 1028}, {"99999999999", "2", false, 1028},
+      {"24", "7", false, kIdcOnHour},  {"-1", "7", false, kIdcOnHour}, {"", "7", false, kIdcOnHour},
+      {"7", "24", false, kIdcOffHour},  {"7", "", false, kIdcOffHour},   {"7x", "7", false, kIdcOnHour},
+      {"1.5", "2", false, kIdcOnHour}, {"99999999999", "2", false, kIdcOnHour},
   };
   for (const Row& r : rows) {
     HeadlessHost host;
@@ -170,9 +170,9 @@ TEST(LightDialog, HoursOutsideTheDayAreRefusedWithTheFocusBack) {
     int focus = 0;
     std::vector<std::string> preset;
     host.PushDialogScript([&](ModalDialog& d) {
-      preset = {d.Text(1028), d.Text(1029)};
-      d.SetText(1028, r.on);
-      d.SetText(1029, r.off);
+      preset = {d.Text(kIdcOnHour), d.Text(kIdcOffHour)};
+      d.SetText(kIdcOnHour, r.on);
+      d.SetText(kIdcOffHour, r.off);
       d.Click(kIdOk);
       open_after_ok = !d.ended();
       focus = d.Focus();
@@ -224,10 +224,10 @@ TEST(AuxTemplates, SizesCaptionsAndControls) {
     bool sys_menu;
     std::vector<int> ids;
   } rows[] = {
-      {kIddColor, "Color設定", 169, 127, true, {kIdOk, kIdCancel, 1040, 1007, 1042, 1043}},
-      {kIddRandomData, "Random.rwdの設定", 197, 69, false, {kIdOk, 1028, 1007}},
-      {kIddMidiList, "MIDIファイルリストの設定", 202, 47, true, {kIdOk, 1018, 1019}},
-      {kIddLight, "照明の設定", 165, 79, true, {kIdOk, kIdCancel, 1028, 1029}},
+      {kIddColor, "Color設定", 169, 127, true, {kIdOk, kIdCancel, kIdcSwatch, kIdcRed, kIdcGreen, kIdcBlue}},
+      {kIddRandomData, "Random.rwdの設定", 197, 69, false, {kIdOk, kIdcMinutes, kIdcMinutesBar}},
+      {kIddMidiList, "MIDIファイルリストの設定", 202, 47, true, {kIdOk, kIdcInOrder, kIdcRandom}},
+      {kIddLight, "照明の設定", 165, 79, true, {kIdOk, kIdCancel, kIdcOnHour, kIdcOffHour}},
       {kIddAbout, "ﾊﾞｰｼﾞｮﾝ情報", 140, 115, true, {kIdOk}},
   };
   for (const Row& r : rows) {

@@ -45,7 +45,7 @@ class EchoDlg : public CDialog {
 
 TEST(DialogBase, MembersGoInOnOpenAndComeBackOnOk) {
   HeadlessHost host;
-  EchoDlg dlg(host, 134);
+  EchoDlg dlg(host, kIddPasswordChange);
   std::string shown;
   host.PushDialogScript([&](ModalDialog& d) {
     shown = d.Text(kEdit);
@@ -55,12 +55,12 @@ TEST(DialogBase, MembersGoInOnOpenAndComeBackOnOk) {
   EXPECT_EQ(dlg.DoModal(), kIdOk);
   EXPECT_EQ(shown, "start");
   EXPECT_EQ(dlg.m_strText, "typed");
-  EXPECT_EQ(host.dialogs().runs().back().template_id, 134);
+  EXPECT_EQ(host.dialogs().runs().back().template_id, kIddPasswordChange);
 }
 
 TEST(DialogBase, CancelLeavesMembersAlone) {
   HeadlessHost host;
-  EchoDlg dlg(host, 134);
+  EchoDlg dlg(host, kIddPasswordChange);
   host.PushDialogScript([](ModalDialog& d) {
     d.SetText(kEdit, "typed");
     d.Click(kIdCancel);
@@ -71,7 +71,7 @@ TEST(DialogBase, CancelLeavesMembersAlone) {
 
 TEST(DialogBase, AFailedCheckKeepsTheDialogOpen) {
   HeadlessHost host;
-  EchoDlg dlg(host, 134);
+  EchoDlg dlg(host, kIddPasswordChange);
   dlg.m_bFail = true;
   bool open_after_ok = false;
   int focus = 0;
@@ -107,7 +107,7 @@ TEST(DialogBase, NextControlFollowsTheTabOrderAndWraps) {
       }
       return false;
     }
-  } dlg(host, 134);
+  } dlg(host, kIddPasswordChange);
   dlg.DoModal();
   EXPECT_EQ(dlg.seen, (std::vector<int>{kIdCancel, kEdit, kAgain, kIdOk, kIdCancel}));
 }
@@ -138,7 +138,7 @@ TEST(PasswordQuestion, OpensWithTheFocusInTheEditAndItsTimer) {
   });
   EXPECT_EQ(period, 8000);
   EXPECT_EQ(focus, kEdit);
-  EXPECT_EQ(host.dialogs().runs().back().template_id, 135);
+  EXPECT_EQ(host.dialogs().runs().back().template_id, kIddPassword);
   EXPECT_EQ(host.dialogs().runs().back().owner, 0u);
 }
 
@@ -260,7 +260,7 @@ TEST_F(PasswordChange, OpensWithTheFocusInTheNewPassword) {
   int focus = 0;
   Run([&](ModalDialog& d) { focus = d.Focus(); });
   EXPECT_EQ(focus, kEdit);
-  EXPECT_EQ(host.dialogs().runs().back().template_id, 134);
+  EXPECT_EQ(host.dialogs().runs().back().template_id, kIddPasswordChange);
 }
 
 TEST_F(PasswordChange, MatchingEntriesStoreARecordThatVerifies) {
@@ -341,7 +341,7 @@ TEST_F(PasswordChange, MismatchSaysSoKeepsTheTextsAndStoresNothing) {
     EXPECT_EQ(texts[0], c.entered);
     EXPECT_EQ(texts[1], c.again);
     ASSERT_EQ(Boxes().size(), 1u) << c.again;
-    EXPECT_EQ(Boxes()[0].text, LoadResString(106));
+    EXPECT_EQ(Boxes()[0].text, LoadResString(kIdsPasswordMismatch));
     EXPECT_EQ(Boxes()[0].caption, "YM's Reefwick");
     EXPECT_EQ(Boxes()[0].buttons, platform::MessageButtons::Ok);
     EXPECT_EQ(Stored(), "old");

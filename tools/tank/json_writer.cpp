@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/ascii.h"
+
 namespace tanktool {
 
 namespace {
@@ -50,10 +52,9 @@ std::string JsonWriter::Quote(std::string_view s) {
         case '\t': out += "\\t"; break;
         default:
           if (c < 0x20 || c == 0x7f) {
-            static const char* hex = "0123456789abcdef";
             out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 15];
+            out += rw::platform::HexDigitChar(c >> 4);
+            out += rw::platform::HexDigitChar(c & 15);
           } else {
             out += static_cast<char>(c);
           }

@@ -162,7 +162,6 @@ std::string ParseArgs(const std::vector<std::string>& args, Options& o) {
 // the C1 range U+0080-U+009F) become \xHH, so a tank cannot move the cursor,
 // retitle or clear the terminal, or fake a line of output.
 std::string Printable(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -172,8 +171,8 @@ std::string Printable(std::string_view text) {
     if (c < 0x20 || c == 0x7f || c1) {
       const auto shown = c1 ? static_cast<unsigned char>(text[++i]) : c;
       out += "\\x";
-      out += kHex[shown >> 4];
-      out += kHex[shown & 0xf];
+      out += rw::platform::HexDigitChar(shown >> 4);
+      out += rw::platform::HexDigitChar(shown & 0xf);
     } else {
       out += text[i];
     }

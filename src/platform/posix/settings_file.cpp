@@ -31,6 +31,7 @@ std::string_view TrimBlanks(std::string_view s) {
 }
 
 using platform::EqualsIgnoreCaseAscii;
+using platform::HexDigitChar;
 using platform::ToLowerAscii;
 
 using platform::HasControl;
@@ -344,7 +345,6 @@ std::string EncodeSettingsValue(std::string_view value) {
   const bool plain = (value.empty() || (!IsBlank(value.front()) && !IsBlank(value.back()) && value.front() != '"')) &&
                      !HasControl(value) && ValidUtf8(value);
   if (plain) return std::string(value);
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string out = "\"";
   for (std::size_t i = 0; i < value.size();) {
     const char c = value[i];
@@ -360,8 +360,8 @@ std::string EncodeSettingsValue(std::string_view value) {
       out += "\\t";
     } else if (IsControl(u) || Utf8SequenceAt(value, i) == 0) {
       out += "\\x";
-      out += kHex[u >> 4];
-      out += kHex[u & 0xf];
+      out += HexDigitChar(u >> 4);
+      out += HexDigitChar(u & 0xf);
     } else {
       const std::size_t n = Utf8SequenceAt(value, i);
       out.append(value.substr(i, n));
