@@ -8,8 +8,9 @@
 // 1080p and 2160p against Memcpy/1080p, one memcpy of a whole frame's bytes
 // (FullFrameCopy/1080p copies the same surface row by row).
 // Counters: allocs/frame (heap allocations in the loop, per frame),
-// px/frame (pixels copied to the window per frame) and s/px (time per such
-// pixel).
+// px/frame (pixels copied to the window per frame), s/px (time per such
+// pixel), moved (fish redrawn per frame) and alone (those of them moved in
+// one pass, their work meeting nothing else).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -128,8 +129,10 @@ BENCHMARK_CAPTURE(LoadScene, 1080p, 1920, 1080)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadScene, 2160p, 3840, 2160)->Unit(benchmark::kMillisecond);
 
 // One frame step of the loaded busy tank, as timer 1 runs it, with the
-// copies to the window.
-void ComposeFrame(benchmark::State& state, int w, int h) {
+// copies to the window. Cold: before each frame the caches are flushed by
+// writing a block larger than them (not timed), as the running saver finds
+// them after 50 ms among other programs.
+void ComposeFrameIn(benchmark::State& state, int w, int h, bool cold) {
   rw::headless::HeadlessHost host;
   auto wnd = MakeTank(host, w, h);
   if (!wnd || !wnd->LoadScene()) {
@@ -150,12 +153,25 @@ void ComposeFrame(benchmark::State& state, int w, int h) {
     wnd->OnTimer(window, rw::kTimerFrame);
     hw.ClearDirty();
   }
-  std::uint64_t pixels = 0;
+  std::uint64_t pixels = 0, changed = 0, alone = 0;
   const std::uint64_t allocsBefore = rw::test::AllocationCount();
+  std::vector<unsigned char> flush(cold ? std::size_t{64} << 20 : 0);
+  unsigned char round = 0;
   for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      std::memset(flush.data(), ++round, flush.size());
+      benchmark::ClobberMemory();
+      state.ResumeTiming();
+    }
     wnd->OnTimer(window, rw::kTimerFrame);
     for (const rw::platform::Rect& r : hw.dirty()) pixels += static_cast<std::uint64_t>(r.w) * r.h;
     hw.ClearDirty();
+    const rw::FrameWork& f = wnd->LastFrame();
+    for (int i = 0; i < f.fishCount; ++i) {
+      changed += f.changed[i];
+      alone += f.alone[i];
+    }
   }
   const double allocs = static_cast<double>(rw::test::AllocationCount() - allocsBefore);
   state.counters["allocs/frame"] = benchmark::Counter(allocs, benchmark::Counter::kAvgIterations);
@@ -163,9 +179,15 @@ void ComposeFrame(benchmark::State& state, int w, int h) {
   state.counters["s/px"] = benchmark::Counter(static_cast<double>(pixels),
                                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["fish"] = wnd->m_nFishCount;
+  // Changed fish per frame, and those of them moved in one pass.
+  state.counters["moved"] = benchmark::Counter(static_cast<double>(changed), benchmark::Counter::kAvgIterations);
+  state.counters["alone"] = benchmark::Counter(static_cast<double>(alone), benchmark::Counter::kAvgIterations);
 }
+void ComposeFrame(benchmark::State& state, int w, int h) { ComposeFrameIn(state, w, h, false); }
+void ComposeFrameCold(benchmark::State& state, int w, int h) { ComposeFrameIn(state, w, h, true); }
 BENCHMARK_CAPTURE(ComposeFrame, 1080p, 1920, 1080)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ComposeFrame, 2160p, 3840, 2160)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ComposeFrameCold, 1080p, 1920, 1080)->Unit(benchmark::kMicrosecond);
 
 // The yardstick: one whole 1920 x 1080 frame surface copied.
 void FullFrameCopy(benchmark::State& state, int w, int h) {

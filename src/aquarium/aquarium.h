@@ -85,6 +85,13 @@ struct FrameWork {
   std::array<TankRect, kMaxPieces> pieces{};
   int piecesUsed = 0;
   std::array<bool, kMaxAccessories> accessoryChanged{};  // swayed this frame
+  // A changed fish (a swayed accessory) whose erase, drawing and window
+  // copy meet nothing else drawn this frame: done in one pass over its rows.
+  std::array<bool, kMaxFish> alone{};
+  std::array<bool, kMaxAccessories> accessoryAlone{};
+  // What fish i's work may touch this frame: a changed fish's old and new
+  // place with the block it is drawn in, a still fish's place.
+  std::array<TankRect, kMaxFish> reach{};
 };
 
 class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmOwner, public DataFileScene {
@@ -274,8 +281,12 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   void RepairAccessory(int k, const TankRect& c);
   void FrameStep(platform::Window& w, std::uint32_t t0);
   // The steps of ComposeFrame, in its order (the work data in m_frame).
-  void StepAndEraseFish(const TankView& tank);
-  void SwayAndEraseAccessories();
+  void StepFish(const TankView& tank);
+  void SwayAccessories();
+  bool MayBeDrawn(const CAccessory& a) const;
+  void FindLoneWork();
+  void EraseChanges();
+  void MoveLoneWork(platform::Window& w);
   void ClearOverlaps();
   void FindOverlaps();  // with Overlap2 on
   void AddRepairPiece(int i, const TankRect& piece);

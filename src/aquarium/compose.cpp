@@ -195,8 +195,9 @@ void CAquaWnd::DrawAccessoryLayer(int d) {
     const TankRect K = OnScreen(a);
     const bool sways = Sways(a);
 
-    // 1. Swayed this frame: drawn whole.
+    // 1. Swayed this frame: drawn whole (a lone one is drawn already).
     if (f.accessoryChanged[k]) {
+      if (f.accessoryAlone[k]) continue;
       const gfx::Rect r = ToGfx(K);
       DrawSwayed(frame, a, r.x, r.y, r.w, r.h, 0, 0);
       continue;
@@ -238,10 +239,13 @@ void CAquaWnd::ComposeFrame(platform::Window& w) {
   const TankView tank = MakeTankView();
 
   ToggleBubbles();  // last frame's bubbles vanish
-  StepAndEraseFish(tank);
-  SwayAndEraseAccessories();
+  StepFish(tank);
+  SwayAccessories();
+  FindLoneWork();
+  EraseChanges();
   ClearOverlaps();
   if (Overlap2 != 0) FindOverlaps();
+  MoveLoneWork(w);
   DrawLayers(tank);
   StepBubbles();
   ShowChanges(w);
@@ -250,24 +254,119 @@ void CAquaWnd::ComposeFrame(platform::Window& w) {
   if (m_bFeeding != 0) MoveFood(w);
 }
 
-// Every fish takes its step; whatever moved is erased from the frame with
-// the still tank.
-void CAquaWnd::StepAndEraseFish(const TankView& tank) {
+// Every fish takes its step.
+void CAquaWnd::StepFish(const TankView& tank) {
   FrameWork& f = m_frame;
-  for (int i = 0; i < f.fishCount; ++i) {
-    CFish& fish = *m_pFish[i];
-    f.changed[i] = fish.Step(tank);
-    if (f.changed[i]) CopyBlock(*m_pFrameDC, *m_pBackDC, ToGfx(fish.m_rcPrev));
-  }
+  for (int i = 0; i < f.fishCount; ++i) f.changed[i] = m_pFish[i]->Step(tank);
 }
 
-// Weeds sway; a swayed one is erased.
-void CAquaWnd::SwayAndEraseAccessories() {
+// Weeds sway.
+void CAquaWnd::SwayAccessories() {
   FrameWork& f = m_frame;
   for (int k = 0; k < f.accessoryCount; ++k) {
     CAccessory& a = *m_pAccessory[k];
     f.accessoryChanged[k] = a.m_bMoves && a.SwayStep() && Sways(a);
-    if (f.accessoryChanged[k]) CopyBlock(*m_pFrameDC, *m_pBackDC, ToGfx(OnScreen(a)));
+  }
+}
+
+// Still accessories of the back layer are part of the still tank, and with
+// Overlap1 off no still accessory is repaired: only the others are drawn
+// into a frame.
+bool CAquaWnd::MayBeDrawn(const CAccessory& a) const {
+  return Sways(a) || (Overlap1 != 0 && a.m_nLayer != kLayerAccBack);
+}
+
+// What can be erased, drawn and shown in one pass: a changed fish drawn
+// whole from its sheet, or a swayed accessory, whose reach meets nothing
+// else that is drawn this frame: no other fish, no accessory that may be
+// drawn. Everything else drawn into the frame then lies elsewhere, so the
+// order of the work does not show in the pixels.
+void CAquaWnd::FindLoneWork() {
+  FrameWork& f = m_frame;
+  const int n = f.fishCount;
+  for (int i = 0; i < n; ++i) {
+    const CFish& fish = *m_pFish[i];
+    f.reach[i] = fish.m_rc;
+    if (!f.changed[i]) continue;
+    const CFishKind& kind = *fish.m_pKind;
+    const int img = DrawnImage(fish.m_nDir);
+    const TankRect drawn{fish.m_rc.left, fish.m_rc.top,
+                         ClampToInt(std::int64_t{fish.m_rc.left} + kind.m_nFrameW[img] - 1),
+                         ClampToInt(std::int64_t{fish.m_rc.top} + kind.m_nFrameH[img] - 1)};
+    f.reach[i] = Union(Union(fish.m_rc, fish.m_rcPrev), drawn);
+  }
+  // The accessories that may be drawn, where they are.
+  std::array<TankRect, kMaxAccessories> drawable;
+  std::array<int, kMaxAccessories> drawableSlot;
+  int drawables = 0;
+  for (int k = 0; k < f.accessoryCount; ++k) {
+    const CAccessory& a = *m_pAccessory[k];
+    if (!MayBeDrawn(a)) continue;
+    drawable[drawables] = OnScreen(a);
+    drawableSlot[drawables++] = k;
+  }
+  // Nothing but the fish (or accessory slot) `self` meets R. (Rectangles
+  // that are empty meet nothing: the tests below fail for them.)
+  auto meets = [](const TankRect& a, const TankRect& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom &&
+           a.left <= a.right && a.top <= a.bottom && b.left <= b.right && b.top <= b.bottom;
+  };
+  auto meetsOthers = [&](const TankRect& R, int selfFish, int selfAccessory) {
+    for (int j = 0; j < n; ++j) {
+      if (meets(f.reach[j], R) && j != selfFish) return true;
+    }
+    for (int d = 0; d < drawables; ++d) {
+      if (meets(drawable[d], R) && drawableSlot[d] != selfAccessory) return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < n; ++i) {
+    gfx::SpriteMove unused;
+    f.alone[i] = f.changed[i] && m_pFish[i]->m_pKind->PlaceSprite(*m_pFish[i], unused) &&
+                 !meetsOthers(f.reach[i], i, -1);
+  }
+  for (int k = 0; k < f.accessoryCount; ++k) {
+    f.accessoryAlone[k] = f.accessoryChanged[k] && !meetsOthers(OnScreen(*m_pAccessory[k]), -1, k);
+  }
+}
+
+// Whatever moved is erased from the frame with the still tank (lone work
+// is erased as it is drawn).
+void CAquaWnd::EraseChanges() {
+  FrameWork& f = m_frame;
+  for (int i = 0; i < f.fishCount; ++i) {
+    if (f.changed[i] && !f.alone[i]) CopyBlock(*m_pFrameDC, *m_pBackDC, ToGfx(m_pFish[i]->m_rcPrev));
+  }
+  for (int k = 0; k < f.accessoryCount; ++k) {
+    if (f.accessoryChanged[k] && !f.accessoryAlone[k]) {
+      CopyBlock(*m_pFrameDC, *m_pBackDC, ToGfx(OnScreen(*m_pAccessory[k])));
+    }
+  }
+}
+
+// Each lone fish and accessory erased, drawn and copied to the window, row
+// by row.
+void CAquaWnd::MoveLoneWork(platform::Window& w) {
+  const FrameWork& f = m_frame;
+  for (int i = 0; i < f.fishCount; ++i) {
+    if (!f.alone[i]) continue;
+    const CFish& fish = *m_pFish[i];
+    gfx::SpriteMove move;
+    fish.m_pKind->PlaceSprite(fish, move);
+    move.erased = ToGfx(fish.m_rcPrev);
+    move.shown = ToGfx(Union(fish.m_rc, fish.m_rcPrev));
+    gfx::MoveSprite(*m_pFrameDC, *m_pBackDC, *fish.m_pKind->m_pSheetDC, move, w.canvas());
+    if (!move.shown.empty()) w.Invalidate(move.shown);
+  }
+  for (int k = 0; k < f.accessoryCount; ++k) {
+    if (!f.accessoryAlone[k]) continue;
+    const CAccessory& a = *m_pAccessory[k];
+    // Erased, drawn and shown in the same place: mask and picture from the
+    // work surface as DrawSwayed takes them.
+    const gfx::Rect r = ToGfx(OnScreen(a));
+    const gfx::SpriteMove move{r, r, r, a.m_nWidth + 16, 0, 16, 0};
+    gfx::MoveSprite(*m_pFrameDC, *m_pBackDC, *a.m_pWorkDC, move, w.canvas());
+    if (!r.empty()) w.Invalidate(r);
   }
 }
 
@@ -347,7 +446,7 @@ void CAquaWnd::DrawFishLayer(int L, const TankView& tank) {
     CFish& fish = *m_pFish[i];
     if (fish.m_nLayer != L) continue;
     if (f.changed[i]) {
-      fish.Draw(frame, tank);
+      if (!f.alone[i]) fish.Draw(frame, tank);
     } else if (f.partial[i] && Overlap2 != 0 && (fish.m_nDir & kDirTurn) == 0) {
       for (int p = 0; p < f.pieceCount[i]; ++p) fish.Draw(frame, tank, &f.pieces[f.firstPiece[i] + p]);
     }
@@ -360,11 +459,11 @@ void CAquaWnd::ShowChanges(platform::Window& w) {
   const FrameWork& f = m_frame;
   const gfx::Surface& frame = *m_pFrameDC;
   for (int k = 0; k < f.accessoryCount; ++k) {
-    if (f.accessoryChanged[k]) ToWindow(w, frame, ToGfx(OnScreen(*m_pAccessory[k])));
+    if (f.accessoryChanged[k] && !f.accessoryAlone[k]) ToWindow(w, frame, ToGfx(OnScreen(*m_pAccessory[k])));
   }
   for (int i = 0; i < f.fishCount; ++i) {
     const CFish& fish = *m_pFish[i];
-    if (f.changed[i]) ToWindow(w, frame, ToGfx(Union(fish.m_rc, fish.m_rcPrev)));
+    if (f.changed[i] && !f.alone[i]) ToWindow(w, frame, ToGfx(Union(fish.m_rc, fish.m_rcPrev)));
   }
 }
 

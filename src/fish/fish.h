@@ -158,6 +158,11 @@ class CFishKind {
   // true when the flip has just ended.
   bool DrawFish(CFish& fish, gfx::Surface& frame,
                 const TankRect* clip = nullptr) const;
+  // Where a fish that is not turning is drawn whole: its block on the
+  // frame and the blocks of its mask and picture in the sheet (move.drawn
+  // and the sheet corners; the rest is left). False for a turning fish and
+  // a kind without a sheet.
+  bool PlaceSprite(const CFish& fish, gfx::SpriteMove& move) const;
 
   // Character.
   std::int32_t m_nTurnOdds = kDefaultTurnOdds;

@@ -122,32 +122,49 @@ bool CFishKind::LoadSprites(std::string_view base, int nFrames, double dScale,
   return true;
 }
 
-bool CFishKind::DrawFish(CFish& fish, gfx::Surface& frame, const TankRect* clip) const {
+bool CFishKind::PlaceSprite(const CFish& fish, gfx::SpriteMove& move) const {
   const std::uint8_t dir = fish.m_nDir;
+  if ((dir & kDirTurn) || m_pSheetDC == nullptr) return false;
   const int img = DrawnImage(dir);
   const int W = m_nFrameW[img], H = m_nFrameH[img], x0 = m_nBlockX[img];
   const int mirror = (dir & kDirRight) ? m_nHalfWidth : 0;
   const int column = fish.m_bPhase ? 0 : 1;
   const int row = ClampToInt(std::int64_t{fish.m_nVariant} * H);
-  const int x = fish.m_rc.left, y = fish.m_rc.top;
+  move.drawn = {fish.m_rc.left, fish.m_rc.top, W, H};
+  move.mask_x = x0 + 2 * W + mirror;
+  move.picture_x = x0 + column * W + mirror;
+  move.mask_y = move.picture_y = row;
+  return true;
+}
+
+bool CFishKind::DrawFish(CFish& fish, gfx::Surface& frame, const TankRect* clip) const {
+  const std::uint8_t dir = fish.m_nDir;
   const gfx::Surface* sheet = m_pSheetDC.get();
 
   if (!(dir & kDirTurn)) {
-    if (sheet == nullptr) return false;
-    const int maskX = x0 + 2 * W + mirror, pictureX = x0 + column * W + mirror;
+    gfx::SpriteMove m;
+    if (!PlaceSprite(fish, m)) return false;
+    const gfx::Rect& d = m.drawn;
     if (clip == nullptr) {
-      gfx::BlitMasked(frame, x, y, W, H, *sheet, maskX, row, pictureX, row);
+      gfx::BlitMasked(frame, d.x, d.y, d.w, d.h, *sheet, m.mask_x, m.mask_y, m.picture_x, m.picture_y);
       return false;
     }
     // Kept inside the frame the fish shows, so a clip never reaches into a
     // neighbouring cell of the sheet.
+    const int x = d.x, y = d.y;
     const int l = std::max(clip->left, x), t = std::max(clip->top, y);
-    const int r = std::min(clip->right, x + W - 1), b = std::min(clip->bottom, y + H - 1);
+    const int r = std::min(clip->right, x + d.w - 1), b = std::min(clip->bottom, y + d.h - 1);
     if (l > r || t > b) return false;
-    gfx::BlitMasked(frame, l, t, r - l + 1, b - t + 1, *sheet, maskX + (l - x), row + (t - y),
-                    pictureX + (l - x), row + (t - y));
+    gfx::BlitMasked(frame, l, t, r - l + 1, b - t + 1, *sheet, m.mask_x + (l - x), m.mask_y + (t - y),
+                    m.picture_x + (l - x), m.picture_y + (t - y));
     return false;
   }
+
+  const int img = DrawnImage(dir);
+  const int W = m_nFrameW[img], H = m_nFrameH[img], x0 = m_nBlockX[img];
+  const int column = fish.m_bPhase ? 0 : 1;
+  const int row = ClampToInt(std::int64_t{fish.m_nVariant} * H);
+  const int x = fish.m_rc.left, y = fish.m_rc.top;
 
   // Turning: steps 1, 3 and 4 are drawn, squeezed and mirrored about the
   // middle of the fish. The flip advances even without a sheet.

@@ -132,6 +132,22 @@ inline void BlitMasked(Surface& dst, int dx, int dy, int w, int h, const Surface
   BlitMasked(dst, dx, dy, w, h, sheet, mx, my, sheet, px, py);
 }
 
+// A sprite moved in one pass over its rows: the old place `erased` of dst
+// is restored from the same place of `still`, the sprite is drawn masked at
+// `drawn` (mask block at (mask_x, mask_y), picture block at (picture_x,
+// picture_y) of `sheet`), and `shown` of dst is copied to the same place of
+// `window`. The pixels are exactly those of Blit(dst, erased, still, Copy),
+// BlitMasked(dst, drawn, sheet, ...) and Blit(window, shown, dst, Copy) in
+// that order, for every clip and overlap; done row by row, each row of dst
+// is still in the cache for the next step. Blocks inside every surface,
+// with `shown` holding the other two, take the fast path.
+struct SpriteMove {
+  Rect erased, drawn, shown;
+  int mask_x = 0, mask_y = 0, picture_x = 0, picture_y = 0;
+};
+void MoveSprite(Surface& dst, const Surface& still, const Surface& sheet, const SpriteMove& move,
+                Surface& window);
+
 // Nearest-neighbour stretch of the source block (sx, sy, sw, sh) into the
 // destination block (dx, dy, dw, dh). A negative dw (or dh) mirrors left to
 // right (top to bottom): the block then covers columns dx + dw .. dx - 1,

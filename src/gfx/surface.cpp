@@ -8,6 +8,7 @@
 #include "gfx/gfx.h"
 #include "gfx/raster.h"
 
+
 namespace rw::gfx {
 
 namespace {
@@ -145,6 +146,27 @@ RW_BLOCK_CLONES void MaskedRows(Pixel* d, std::size_t ds, const Pixel* m, std::s
   }
 }
 
+// The rows of a sprite's move (see MoveSprite), all blocks inside their
+// surfaces. Rows start at the shown block's top; x0 is its left edge and
+// the erased and drawn blocks are given relative to it.
+RW_BLOCK_CLONES void MoveRows(Pixel* d, std::size_t ds, const Pixel* still, std::size_t ss, Pixel* win,
+                              std::size_t ws, const Pixel* mask, const Pixel* pic, std::size_t ks, int ex,
+                              int ey, int ew, int eh, int dx, int dy, int dw, int dh, int x0, int n, int rows) {
+  for (int r = 0; r < rows; ++r) {
+    Pixel* __restrict dr = d + r * ds + x0;
+    if (r >= ey && r < ey + eh) {
+      std::memcpy(dr + ex, still + r * ss + x0 + ex, sizeof(Pixel) * static_cast<std::size_t>(ew));
+    }
+    if (r >= dy && r < dy + dh) {
+      Pixel* __restrict to = dr + dx;
+      const Pixel* __restrict mr = mask + (r - dy) * ks;
+      const Pixel* __restrict pr = pic + (r - dy) * ks;
+      for (int i = 0; i < dw; ++i) to[i] = (to[i] & mr[i]) | pr[i];
+    }
+    std::memcpy(win + r * ws + x0, dr, sizeof(Pixel) * static_cast<std::size_t>(n));
+  }
+}
+
 // AND, OR or XOR of a block of another surface into dst.
 RW_BLOCK_CLONES void RopRows(Rop rop, Pixel* d, std::size_t ds, const Pixel* s, std::size_t ss, int n, int rows) {
   for (int r = 0; r < rows; ++r) {
@@ -246,6 +268,44 @@ void BlitMasked(Surface& dst, int dx, int dy, int w, int h, const Surface& mask,
   MaskedRows(dst.row(cm.dy) + cm.dx, static_cast<std::size_t>(dst.width()), mask.row(cm.sy) + cm.sx,
              static_cast<std::size_t>(mask.width()), picture.row(cp.sy) + cp.sx,
              static_cast<std::size_t>(picture.width()), cm.n, cm.rows);
+}
+
+namespace {
+
+}  // namespace
+
+namespace {
+
+bool Inside(const Rect& r, const Rect& bounds) {
+  return !r.empty() && r.x >= bounds.x && r.y >= bounds.y && std::int64_t{r.x} + r.w <= std::int64_t{bounds.x} + bounds.w &&
+         std::int64_t{r.y} + r.h <= std::int64_t{bounds.y} + bounds.h;
+}
+
+}  // namespace
+
+void MoveSprite(Surface& dst, const Surface& still, const Surface& sheet, const SpriteMove& m,
+                Surface& window) {
+  const Rect& e = m.erased;
+  const Rect& d = m.drawn;
+  const Rect& s = m.shown;
+  const bool distinct = &dst != &still && &dst != &sheet && &dst != &window && &window != &still &&
+                        &window != &sheet;
+  const bool fits = distinct && Inside(e, dst.bounds()) && Inside(e, still.bounds()) &&
+                    Inside(d, dst.bounds()) && Inside(s, dst.bounds()) && Inside(s, window.bounds()) &&
+                    Inside({m.mask_x, m.mask_y, d.w, d.h}, sheet.bounds()) &&
+                    Inside({m.picture_x, m.picture_y, d.w, d.h}, sheet.bounds()) && Inside(e, s) &&
+                    Inside(d, s);
+  if (!fits) {
+    Blit(dst, e.x, e.y, e.w, e.h, still, e.x, e.y, Rop::Copy);
+    BlitMasked(dst, d.x, d.y, d.w, d.h, sheet, m.mask_x, m.mask_y, sheet, m.picture_x, m.picture_y);
+    Blit(window, s.x, s.y, s.w, s.h, dst, s.x, s.y, Rop::Copy);
+    return;
+  }
+  MoveRows(dst.row(s.y), static_cast<std::size_t>(dst.width()), still.row(s.y),
+           static_cast<std::size_t>(still.width()), window.row(s.y), static_cast<std::size_t>(window.width()),
+           sheet.row(m.mask_y) + m.mask_x, sheet.row(m.picture_y) + m.picture_x,
+           static_cast<std::size_t>(sheet.width()), e.x - s.x, e.y - s.y, e.w, e.h, d.x - s.x, d.y - s.y, d.w,
+           d.h, s.x, s.w, s.h);
 }
 
 namespace {

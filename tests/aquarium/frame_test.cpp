@@ -260,7 +260,7 @@ TEST_F(FrameTest, WindowAlwaysShowsTheFrame) {
     Set("BubbleNo", "60");
     CAquaWnd& w = LoadBusy(c.w, c.h);
     ASSERT_EQ(w.m_nFishCount, 24);
-    int swaying = 0, turns = 0, eaten = 0, busyStill = 0, partial = 0, outside = 0;
+    int swaying = 0, turns = 0, eaten = 0, busyStill = 0, partial = 0, outside = 0, lone = 0, loneWeeds = 0;
     std::vector<bool> clean(rw::kMaxFish + rw::kMaxAccessories, false);
     for (int i = 0; i < w.m_nFishCount; ++i) w.m_pFish[i]->m_nSatiety = 0;  // hungry: they chase the food
     for (int frame = 0; frame < 200; ++frame) {
@@ -273,13 +273,17 @@ TEST_F(FrameTest, WindowAlwaysShowsTheFrame) {
       for (int i = 0; i < w.m_nFishCount; ++i) after += w.m_pFish[i]->m_nSatiety;
       eaten += after > satiety;
       const rw::FrameWork& fw = w.LastFrame();
-      for (int k = 0; k < fw.accessoryCount; ++k) swaying += fw.accessoryChanged[k];
+      for (int k = 0; k < fw.accessoryCount; ++k) {
+        swaying += fw.accessoryChanged[k];
+        loneWeeds += fw.accessoryAlone[k];
+      }
       for (int i = 0; i < fw.fishCount; ++i) {
         const TankRect& r = w.m_pFish[i]->m_rc;
         outside += r.left < 0 || r.top < 0 || r.right >= w.m_nSwimWidth || r.bottom >= w.m_nSwimHeight;
         turns += (w.m_pFish[i]->m_nDir & rw::kDirTurn) != 0;
         busyStill += fw.busy[i] && !fw.changed[i];
         partial += fw.partial[i];
+        lone += fw.alone[i];
       }
       NoteDrawn(clean, turned);
       ASSERT_TRUE(WindowShowsFrame()) << "after frame " << frame;
@@ -291,8 +295,10 @@ TEST_F(FrameTest, WindowAlwaysShowsTheFrame) {
     EXPECT_GT(outside, 0);  // fish reached past the edges meanwhile
     EXPECT_GT(turns, 20);
     EXPECT_GT(eaten, 0);
+    EXPECT_GT(lone, 100);  // fish moved in one pass
     if (c.w == 640) {
       EXPECT_GT(swaying, 50);
+      EXPECT_GT(loneWeeds, 50);  // weeds swayed in one pass
     }
     if (c.overlap2) {
       EXPECT_GT(busyStill, 50);

@@ -1,6 +1,7 @@
 // Surfaces, fills, block copies and the stretch mapping, pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -284,6 +285,48 @@ TEST(BlitMasked, LongRowsMatchAndThenOr) {
     Blit(want, 3, 1, w, 5, sheet, 1, 2, Rop::And);
     Blit(want, 3, 1, w, 5, sheet, 60, 3, Rop::Or);
     EXPECT_EQ(got.pixels(), want.pixels()) << w;
+  }
+}
+
+// The one-pass move of a sprite against its three steps: erase from the
+// still picture, masked draw, copy to the window. Small and long moves,
+// a sprite standing still, blocks at and past every edge (those take the
+// three steps), a window smaller than the frame, a still picture larger.
+TEST(MoveSprite, EqualsEraseDrawAndCopy) {
+  struct Case {
+    Rect erased, drawn;
+    int mx, my, px, py;
+  } cases[] = {
+      {{10, 5, 37, 9}, {13, 7, 37, 9}, 40, 2, 1, 2},   {{13, 7, 37, 9}, {10, 5, 37, 9}, 40, 2, 1, 2},
+      {{20, 8, 37, 9}, {20, 8, 37, 9}, 40, 0, 1, 0},   {{2, 1, 20, 6}, {50, 14, 20, 6}, 80, 3, 100, 3},
+      {{0, 0, 37, 9}, {1, 1, 37, 9}, 40, 2, 1, 2},     {{-3, 5, 37, 9}, {0, 5, 37, 9}, 40, 2, 1, 2},
+      {{60, 15, 37, 9}, {64, 18, 37, 9}, 40, 2, 1, 2}, {{10, 5, 37, 9}, {13, 7, 37, 9}, 190, 2, 1, 2},
+      {{10, 5, 37, 9}, {13, 7, 37, 9}, 40, -1, 1, 2},  {{10, 5, 37, 0}, {13, 7, 37, 9}, 40, 2, 1, 2},
+  };
+  std::mt19937 rng(11);
+  auto filled = [&](int w, int h) {
+    Surface s(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) s.set(x, y, rng());
+    return s;
+  };
+  const Surface still = filled(101, 31), sheet = filled(200, 16);
+  const Surface frame0 = filled(100, 30);
+  for (const Case& c : cases) {
+    for (const int windowW : {100, 70}) {
+      const Rect& e = c.erased;
+      const Rect& d = c.drawn;
+      const int l = std::min(e.x, d.x), t = std::min(e.y, d.y);
+      const Rect shown{l, t, std::max(e.x + e.w, d.x + d.w) - l, std::max(e.y + e.h, d.y + d.h) - t};
+      Surface frame = frame0, window(windowW, 30, 0x123456);
+      Surface wantFrame = frame0, wantWindow = window;
+      Blit(wantFrame, e.x, e.y, e.w, e.h, still, e.x, e.y, Rop::Copy);
+      BlitMasked(wantFrame, d.x, d.y, d.w, d.h, sheet, c.mx, c.my, c.px, c.py);
+      Blit(wantWindow, shown.x, shown.y, shown.w, shown.h, wantFrame, shown.x, shown.y, Rop::Copy);
+      MoveSprite(frame, still, sheet, {e, d, shown, c.mx, c.my, c.px, c.py}, window);
+      EXPECT_EQ(frame.pixels(), wantFrame.pixels()) << e.x << "," << e.y << " to " << d.x << "," << d.y;
+      EXPECT_EQ(window.pixels(), wantWindow.pixels()) << e.x << "," << e.y << " to " << d.x << "," << d.y;
+    }
   }
 }
 
