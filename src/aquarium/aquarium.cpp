@@ -116,19 +116,25 @@ bool CAquaWnd::Create(const platform::WindowSpec& ws) {
 
   // 3. The background surface, and beside it the screen as it is now.
   m_pBackDC = std::make_unique<gfx::Surface>(w + 1, h + 1);
-  m_pScreenDC = std::make_unique<gfx::Surface>(w + 1, h + 1);
   // 4. At full screen the desktop background is the snapshot.
   if (WallPaperType == kBackDesktop && m_dScale == 1.0) WallPaperType = kBackSnapshot;
   // 5.
   // Inside a saver daemon's window the screen is blanked already: the
   // daemon's own picture of the desktop stands in for it.
-  m_host.windows().CaptureDesktop(*m_pScreenDC, m_bDaemonHosted ? ws.parent.native : 0, {ws.rect.x, ws.rect.y});
-  // 6. A first picture until the scene load draws the real one.
+  m_pScreenDC = m_host.windows().KeepDesktop({w + 1, h + 1}, m_bDaemonHosted ? ws.parent.native : 0,
+                                             {ws.rect.x, ws.rect.y});
+  // 6. A first picture until the scene load draws the real one. The live
+  // desktop is taken now, before the window covers it; any other first
+  // picture waits for the scene load, which nearly always draws over it.
   TakeSceneSettings();
-  BuildBackground(w, h);
+  if (m_nBackMode == kBackDesktop) {
+    BuildBackground(w, h);
+  } else {
+    m_firstBack = {true, w, h, m_nBackMode, m_strBackImage, m_strBackColor};
+  }
   // 7.
   m_pFrameDC = std::make_unique<gfx::Surface>(w, h);
-  if (!m_pBackDC->valid() || !m_pScreenDC->valid() || !m_pFrameDC->valid()) return false;
+  if (!m_pBackDC->valid() || !m_pScreenDC || !m_pFrameDC->valid()) return false;
   // 8.
   if (BGM) SetMusic(true);
 
@@ -171,7 +177,22 @@ void CAquaWnd::ReleaseScene() {
 }
 
 void CAquaWnd::BuildBackground(int w, int h) {
-  if (m_pBackDC) rw::BuildBackground(*m_pBackDC, w, h, MakeStillTankScene());
+  if (!m_pBackDC) return;
+  const StillTankScene scene = MakeStillTankScene();
+  const bool covered = rw::BuildBackground(*m_pBackDC, w, h, scene);
+  if (!m_firstBack.pending) return;
+  m_firstBack.pending = false;
+  if (covered) return;
+  // Create's picture shows through: drawn as Create would have (the light
+  // was on then), and this one over it again.
+  StillTankScene first = scene;
+  first.backMode = m_firstBack.mode;
+  first.backImage = m_firstBack.image;
+  first.backColor = m_firstBack.colour;
+  first.dataDir = {};
+  first.lightOn = true;
+  rw::BuildBackground(*m_pBackDC, m_firstBack.w, m_firstBack.h, first);
+  rw::BuildBackground(*m_pBackDC, w, h, scene);
 }
 
 void CAquaWnd::PlaceAccessories(int w, int h) {
@@ -328,6 +349,8 @@ bool CAquaWnd::LoadScene() {
     if (m_pWindow != nullptr) {
       gfx::Blit(m_pWindow->canvas(), 0, 0, w, h, *m_pBackDC, 0, 0, gfx::Rop::Copy);
       m_pWindow->Invalidate({0, 0, w, h});
+      // The still tank is on screen while the fish load.
+      m_pWindow->Update();
     }
   }
   // 9.

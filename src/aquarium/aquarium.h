@@ -242,10 +242,11 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   // window (that pause is for a display-settings preview only).
   bool m_bDaemonHosted = false;
   // The background surface holds the still tank, (w + 1) x (h + 1); the
-  // screen as the window found it is kept beside it in m_pScreenDC (the
-  // same size), so nothing drawn into the still tank can reach it.
+  // screen as the window found it is kept apart in m_pScreenDC (the same
+  // size, held by the host), so nothing drawn into the still tank can
+  // reach it.
   std::unique_ptr<gfx::Surface> m_pBackDC;
-  std::unique_ptr<gfx::Surface> m_pScreenDC;
+  std::unique_ptr<platform::DesktopPicture> m_pScreenDC;
   // The picture on screen, w x h.
   std::unique_ptr<gfx::Surface> m_pFrameDC;
 
@@ -306,6 +307,15 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   Random m_random;
   bool m_bInDestructor = false;
   bool m_bDataRead = false;  // the last scene load read its data file
+  // The first background Create owes: drawn only where the first scene
+  // load's background leaves some of it showing (the scene load follows
+  // Create at once and draws over it in every other case).
+  struct FirstBackground {
+    bool pending = false;
+    int w = 0, h = 0;
+    std::int8_t mode = 0;
+    std::string image, colour;
+  } m_firstBack;
 
   std::unique_ptr<AquaProgram> m_pOwnProgram;
   AquaProgram* m_pProgram = nullptr;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gfx/gfx.h"
@@ -78,6 +80,31 @@ class WindowEvents {
   virtual void OnFinalDestroy(Window&) {}
 };
 
+// The desktop as a window found it when it opened, kept while the window
+// lives and read whenever the still tank is rebuilt. A host may keep it
+// outside the program (on X11 the server holds it).
+class DesktopPicture {
+ public:
+  virtual ~DesktopPicture() = default;
+  virtual Size size() const = 0;
+  // Copies the picture's top-left w x h (clipped to both) into dst at (0, 0).
+  virtual void CopyTo(gfx::Surface& dst, int w, int h) const = 0;
+};
+
+// A picture held in the program's own memory.
+class SurfacePicture final : public DesktopPicture {
+ public:
+  explicit SurfacePicture(gfx::Surface picture) : picture_(std::move(picture)) {}
+  Size size() const override { return {picture_.width(), picture_.height()}; }
+  void CopyTo(gfx::Surface& dst, int w, int h) const override {
+    gfx::Blit(dst, 0, 0, w, h, picture_, 0, 0, gfx::Rop::Copy);
+  }
+  gfx::Surface& surface() { return picture_; }
+
+ private:
+  gfx::Surface picture_;
+};
+
 enum class ZOrder { Normal, Topmost, NotTopmost, Bottom };
 
 // Where a new window lives.
@@ -107,6 +134,10 @@ class Window {
   // until the rectangle is invalidated.
   virtual gfx::Surface& canvas() = 0;
   virtual void Invalidate(const Rect& r) = 0;
+  // Sends what is invalidated to the screen now instead of once the
+  // handler returns: a tank that shows its still picture before it loads
+  // its fish.
+  virtual void Update() {}
   Size ClientSize() { return {canvas().width(), canvas().height()}; }
 
   // Setting a timer kills the same identifier first, so a restart begins a
@@ -173,6 +204,14 @@ class WindowSystem {
   // blanking the screen, where there is one; else the screen from origin
   // (a monitor's corner on the desktop).
   virtual void CaptureDesktop(gfx::Surface& dst, NativeId /*host*/, Point /*origin*/) { CaptureScreen(dst); }
+  // What CaptureDesktop gives, of the given size, kept for a window that is
+  // about to open; nullptr when there is no memory for it.
+  virtual std::unique_ptr<DesktopPicture> KeepDesktop(Size size, NativeId host, Point origin) {
+    auto picture = std::make_unique<SurfacePicture>(gfx::Surface(size.w, size.h));
+    if (!picture->surface().valid()) return nullptr;
+    CaptureDesktop(picture->surface(), host, origin);
+    return picture;
+  }
   // True while none of this program's windows is the active window (a
   // preview then stands still).
   virtual bool ProgramHasNoActiveWindow() const = 0;

@@ -60,12 +60,16 @@ void RepeatAcross(gfx::Surface& dst, int y, int nx, int tw, int th, const gfx::S
 // Tiles image into (0, 0) .. (w, h) with tile size tw x th: nx + 1 columns,
 // ny whole rows, then a strip of the image's top rows squeezed into what
 // is left above row h.
-void TileImage(gfx::Surface& dst, int w, int h, const Drawable& d, int tw, int th, gfx::Rop op) {
-  if (!d.ok() || tw <= 0 || th <= 0) return;
+// true when every pixel of (0, 0) .. (w, h) was drawn.
+bool TileImage(gfx::Surface& dst, int w, int h, const Drawable& d, int tw, int th, gfx::Rop op) {
+  if (!d.ok() || tw <= 0 || th <= 0) return false;
   const int nx = (w + 1) / tw;
   const int ny = (h + 1) / th;
   const int rem = h - th * ny;
   const int strip = rem > 0 ? ClampToInt(std::int64_t{d.height} * rem / th) : 0;
+  // The strip stops a row short of h + 1 rows; a bitmap stored short of
+  // its height leaves rows of every tile.
+  const bool covered = std::int64_t{th} * ny >= std::int64_t{h} + 1 && d.info.rows == d.height;
 
   const std::int64_t tiles = std::int64_t{nx + 1} * ny;
   const std::int64_t bandPixels = std::int64_t{nx + 1} * tw * th;
@@ -87,7 +91,7 @@ void TileImage(gfx::Surface& dst, int w, int h, const Drawable& d, int tw, int t
           RepeatAcross(dst, th * ny, nx, tw, rem, piece, op);
         }
       }
-      return;
+      return covered;
     }
   }
   for (int c = 0; c <= nx; ++c) {
@@ -101,6 +105,7 @@ void TileImage(gfx::Surface& dst, int w, int h, const Drawable& d, int tw, int t
                       strip, op);
     }
   }
+  return covered;
 }
 
 void ColourFill(gfx::Surface& back, int w, int h, const StillTankScene& scene) {
@@ -109,18 +114,16 @@ void ColourFill(gfx::Surface& back, int w, int h, const StillTankScene& scene) {
 
 // Mode 2: the image tiled at the drawing scale, or the colour when it is
 // missing, does not load, or is too small to tile at this scale.
-void TileBackground(gfx::Surface& back, int w, int h, const StillTankScene& scene) {
+bool TileBackground(gfx::Surface& back, int w, int h, const StillTankScene& scene) {
   CDIB image;
   if (LoadIfExists(image, scene.backImage, scene)) {
     const Drawable d = Inspect(image);
     const int tw = ScaleLength(d.width, scene.scale);
     const int th = ScaleLength(d.height, scene.scale);
-    if (d.ok() && tw > 0 && th > 0) {
-      TileImage(back, w, h, d, tw, th, gfx::Rop::Copy);
-      return;
-    }
+    if (d.ok() && tw > 0 && th > 0) return TileImage(back, w, h, d, tw, th, gfx::Rop::Copy);
   }
   ColourFill(back, w, h, scene);
+  return true;
 }
 
 }  // namespace
@@ -143,8 +146,9 @@ gfx::Pixel BackColorPixel(std::string_view colourText) {
   return gfx::Rgb(v & 0xffu, (v >> 8) & 0xffu, (v >> 16) & 0xffu);
 }
 
-void BuildBackground(gfx::Surface& back, int w, int h, const StillTankScene& scene) {
-  if (w < 0 || h < 0) return;
+bool BuildBackground(gfx::Surface& back, int w, int h, const StillTankScene& scene) {
+  if (w < 0 || h < 0) return true;
+  bool covered = false;
   switch (scene.backMode) {
     case kBackDesktop: {
       if (scene.windows != nullptr) {
@@ -154,6 +158,7 @@ void BuildBackground(gfx::Surface& back, int w, int h, const StillTankScene& sce
           scene.windows->CaptureScreen(desktop);
           gfx::StretchBlit(back, 0, 0, w + 1, h + 1, desktop, 0, 0, desktop.width(),
                            desktop.height(), gfx::Rop::Copy);
+          covered = true;
         }
       }
       break;
@@ -168,23 +173,27 @@ void BuildBackground(gfx::Surface& back, int w, int h, const StillTankScene& sce
           if (d.ok()) {
             gfx::StretchDib(back, 0, 0, w + 1, h + 1, d.view, 0, 0, d.width, d.height,
                             gfx::Rop::Copy);
+            covered = d.info.rows == d.height;
           }
         }
       } else {
-        TileBackground(back, w, h, scene);
+        covered = TileBackground(back, w, h, scene);
       }
       break;
     }
     case kBackTile:
-      TileBackground(back, w, h, scene);
+      covered = TileBackground(back, w, h, scene);
       break;
     case kBackSnapshot:
       if (scene.snapshot != nullptr) {
-        gfx::Blit(back, 0, 0, w + 1, h + 1, *scene.snapshot, 0, 0, gfx::Rop::Copy);
+        scene.snapshot->CopyTo(back, w + 1, h + 1);
+        const platform::Size s = scene.snapshot->size();
+        covered = s.w >= w + 1 && s.h >= h + 1;
       }
       break;
     default:
       ColourFill(back, w, h, scene);
+      covered = true;
       break;
   }
 
@@ -197,6 +206,7 @@ void BuildBackground(gfx::Surface& back, int w, int h, const StillTankScene& sce
       if (d.ok()) TileImage(back, w, h, d, d.width, d.height, gfx::Rop::And);
     }
   }
+  return covered;
 }
 
 void DrawMasked(gfx::Surface& target, const CDIB& image, const CDIB* mask, int x, int y, int mode,

@@ -48,7 +48,7 @@ struct StillTankScene {
   std::uint64_t maxPicturePixels = UINT64_MAX;
   // The screen as it was when the window was created ((w + 1) x (h + 1));
   // mode 10 copies from it. May be null.
-  const gfx::Surface* snapshot = nullptr;
+  const platform::DesktopPicture* snapshot = nullptr;
   // For mode 0, the live desktop. May be null (then mode 0 draws nothing).
   platform::WindowSystem* windows = nullptr;
 };
@@ -58,8 +58,11 @@ struct StillTankScene {
 gfx::Pixel BackColorPixel(std::string_view colourText);
 
 // Background picture and light over (0, 0) .. (w, h) of back (w + 1 by
-// h + 1 pixels), for a window of width w and height h.
-void BuildBackground(gfx::Surface& back, int w, int h, const StillTankScene& scene);
+// h + 1 pixels), for a window of width w and height h. false when the
+// picture may have left some of that area as it was (an image that does
+// not load, tiles that stop short of the last row): what was there before
+// then shows through.
+bool BuildBackground(gfx::Surface& back, int w, int h, const StillTankScene& scene);
 
 // Draws image at the drawing scale: mode kDrawOnce at (x, y) (AND the mask,
 // OR the image; the image's OR alone without a mask); mode kDrawAcross as a

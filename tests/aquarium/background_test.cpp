@@ -34,7 +34,8 @@ class BackgroundTest : public AquaTest {
 TEST_F(BackgroundTest, TilesWithoutABottomStripWhenTheyFit) {
   const std::string tile = dir.Write("tile.bmp", tanktest::Bmp24(100, 100, Where));
   Surface back = Back(800, 600);
-  rw::BuildBackground(back, 800, 600, Scene(rw::kBackTile, tile));
+  // Row 600 is left as it was: not all of the picture is drawn.
+  EXPECT_FALSE(rw::BuildBackground(back, 800, 600, Scene(rw::kBackTile, tile)));
   EXPECT_EQ(back.at(750, 550), Where(50, 50));
   EXPECT_EQ(back.at(800, 599), Where(0, 99));  // ninth column, almost wholly outside
   EXPECT_EQ(back.at(0, 600), kBlue);           // rem = 0: no strip
@@ -69,7 +70,7 @@ TEST_F(BackgroundTest, ManyTilesGiveTheSamePixelsAsOneByOne) {
   // 3 x 2 tiles: far more than are drawn one at a time.
   const std::string tile = dir.Write("tile.bmp", tanktest::Bmp24(3, 2, Where));
   Surface back = Back(64, 49);
-  rw::BuildBackground(back, 64, 49, Scene(rw::kBackTile, tile));
+  EXPECT_TRUE(rw::BuildBackground(back, 64, 49, Scene(rw::kBackTile, tile)));  // 25 whole rows
   for (int y = 0; y < 50; ++y) {
     for (int x = 0; x < 65; ++x) ASSERT_EQ(back.at(x, y), Where(x % 3, y % 2)) << x << "," << y;
   }
@@ -78,7 +79,7 @@ TEST_F(BackgroundTest, ManyTilesGiveTheSamePixelsAsOneByOne) {
 TEST_F(BackgroundTest, StretchFallsBackToTilesThenColour) {
   const std::string two = dir.Write("two.bmp", tanktest::Bmp24(2, 2, Where));
   Surface back = Back(99, 49);
-  rw::BuildBackground(back, 99, 49, Scene(rw::kBackStretch, two));
+  EXPECT_TRUE(rw::BuildBackground(back, 99, 49, Scene(rw::kBackStretch, two)));
   EXPECT_EQ(back.at(0, 0), Where(0, 0));
   EXPECT_EQ(back.at(99, 49), Where(1, 1));
   EXPECT_EQ(back.at(49, 24), Where(0, 0));
@@ -92,10 +93,10 @@ TEST_F(BackgroundTest, StretchFallsBackToTilesThenColour) {
   // An image that exists but does not load leaves what was there.
   const std::string junk = dir.Write("junk.bmp", "not a bitmap");
   Surface kept(100, 50, 0x333333);
-  rw::BuildBackground(kept, 99, 49, Scene(rw::kBackStretch, junk));
+  EXPECT_FALSE(rw::BuildBackground(kept, 99, 49, Scene(rw::kBackStretch, junk)));
   EXPECT_EQ(kept.at(10, 10), 0x333333u);
   // In tiling mode the same image gives the colour.
-  rw::BuildBackground(kept, 99, 49, Scene(rw::kBackTile, junk));
+  EXPECT_TRUE(rw::BuildBackground(kept, 99, 49, Scene(rw::kBackTile, junk)));
   EXPECT_EQ(kept.at(10, 10), 0x0000ffu);
 }
 
@@ -110,10 +111,10 @@ TEST_F(BackgroundTest, ColourTextAndOtherModes) {
   EXPECT_EQ(back.at(20, 10), 0x408000u);
 
   // Snapshot and desktop.
-  Surface snapshot(21, 11, 0x111111);
+  const rw::platform::SurfacePicture snapshot(Surface(21, 11, 0x111111));
   StillTankScene s = Scene(rw::kBackSnapshot);
   s.snapshot = &snapshot;
-  rw::BuildBackground(back, 20, 10, s);
+  EXPECT_TRUE(rw::BuildBackground(back, 20, 10, s));
   EXPECT_EQ(back.at(20, 10), 0x111111u);
 
   host.windows().SetScreenSize({40, 20});

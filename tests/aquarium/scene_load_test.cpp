@@ -228,9 +228,18 @@ TEST_F(CreateTest, FullScreenHidesTheCursorAndUsesTheSnapshot) {
   EXPECT_FALSE(hw.cursor_visible());
   EXPECT_EQ(hw.canvas().width(), 320);
   EXPECT_EQ(hw.canvas().height(), 200);
-  // The first background is the screen as the window found it.
   EXPECT_EQ(w.m_pBackDC->width(), 321);
+  // The first background is the screen as the window found it: it shows
+  // where the scene's picture is an image that does not load, however the
+  // screen looks by then.
+  rw::gfx::Fill(host.windows().screen(), {0, 0, 320, 200}, 0x654321);
+  dir.Write("junk.bmp", "not a bitmap");
+  WriteTank(std::string(kHeader) + "\n[OPTION]\nBITMAPFILE=junk.bmp,STRETCH\n");
+  w.ReadWindowSettings();
+  ASSERT_TRUE(w.LoadScene());
+  EXPECT_EQ(w.m_nBackMode, rw::kBackStretch);
   EXPECT_EQ(w.m_pBackDC->at(100, 100), 0x123456u);
+  EXPECT_EQ(w.m_pFrameDC->at(319, 199), 0x123456u);
   w.HideMouseCursor();  // balanced: no second hide
   EXPECT_EQ(hw.cursor_count(), -1);
   w.ShowMouseCursor();

@@ -8,6 +8,7 @@
 //   xvfb-run -a -s "-screen 0 800x600x24" qt_x11_present TANK.rwd
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,30 @@ int main(int argc, char** argv) {
   Check(d != nullptr, "the test's own connection");
   if (d == nullptr) return 1;
   const rw::platform::Size screen = host.windows().ScreenSize();
+
+  {
+    // The screen a tank finds is kept by the server: what it was, even
+    // after the screen changed; black beyond the screen's edge.
+    XSetWindowAttributes attrs{};
+    attrs.override_redirect = True;
+    attrs.background_pixel = 0x2080c0;
+    const ::Window mark = XCreateWindow(d, DefaultRootWindow(d), screen.w - 150, screen.h - 150, 100, 100, 0,
+                                        CopyFromParent, InputOutput, CopyFromParent,
+                                        CWOverrideRedirect | CWBackPixel, &attrs);
+    XMapRaised(d, mark);
+    XSync(d, False);
+    const rw::platform::Point corner{screen.w - 200, screen.h - 200};
+    std::unique_ptr<rw::platform::DesktopPicture> kept = host.windows().KeepDesktop({300, 300}, 0, corner);
+    XDestroyWindow(d, mark);
+    XSync(d, False);
+    rw::gfx::Surface now(300, 300, 0x123456), then(300, 300, 0x123456);
+    host.windows().CaptureDesktop(now, 0, corner);
+    Check(kept != nullptr && kept->size() == rw::platform::Size{300, 300}, "the screen kept");
+    if (kept) kept->CopyTo(then, 300, 300);
+    Check(then.at(100, 100) == 0x2080c0 && now.at(100, 100) != 0x2080c0, "kept as it was, not as it is");
+    Check(then.at(250, 250) == 0 && now.at(250, 250) == 0, "black beyond the screen");
+    Check(then.at(10, 10) == now.at(10, 10), "the rest as the screen shows it");
+  }
 
   auto* wnd = new rw::CAquaWnd(host, true);
   wnd->random().Seed(7);

@@ -179,9 +179,13 @@ int main(int argc, char** argv) {
 
   // Topmost again: raised over the other program (no manager: a restack).
   saver->SetZOrder(rw::platform::ZOrder::Topmost);
-  Pump(300);
-  windows.CaptureScreen(shot);
-  Check(shot.at(125, 405) == Gradient(125, 405, screen.w, screen.h), "topmost raises the saver over it");
+  // Waited for: the pump never lets Qt's loop block, which is when it sends
+  // what it queued; a capture's round trip does.
+  const bool raised = PumpUntil([&] {
+    windows.CaptureScreen(shot);
+    return shot.at(125, 405) == Gradient(125, 405, screen.w, screen.h);
+  });
+  Check(raised, "topmost raises the saver over it: " + Hex(shot.at(125, 405)));
 
   // Input reaches the saver in client coordinates.
   saver->BringToFront();

@@ -81,7 +81,11 @@ bool IsMonitor(const Rect& r) {
 QtWindow::QtWindow(QtWindowSystem& sys, const platform::WindowSpec& ws, platform::WindowEvents& events,
                    QWidget* parent)
     : QWidget(parent), sys_(sys), spec_(ws), events_(&events), child_(ws.child), title_(ws.title) {
-  if (ws.rect.w > 0 && ws.rect.h > 0) canvas_.Reset(ws.rect.w, ws.rect.h);
+  if (ws.rect.w > 0 && ws.rect.h > 0) {
+    // Presented from shared memory: the canvas lies there from the start.
+    if (sys_.presenter() != nullptr) canvas_ = sys_.presenter()->NewCanvas(ws.rect.w, ws.rect.h);
+    if (!canvas_.valid()) canvas_.Reset(ws.rect.w, ws.rect.h);
+  }
   const bool top_level = !child_ || parent == nullptr;
   if (top_level) {
     Qt::WindowFlags flags = Qt::Window;
@@ -231,6 +235,13 @@ void QtWindow::AttachPresenter() {
 
 void QtWindow::Present() {
   if (x11_ && alive()) x11_->Flush();
+}
+
+void QtWindow::Update() {
+  if (!x11_ || !alive() || !x11_->queued()) return;
+  // Qt's requests first (the window's map among them), then the pixels.
+  if (sys_.x11() != nullptr) sys_.x11()->Flush();
+  x11_->Flush();
 }
 
 QPaintEngine* QtWindow::paintEngine() const { return direct_wanted_ ? nullptr : QWidget::paintEngine(); }
@@ -707,6 +718,7 @@ void QtWindowSystem::CaptureScreen(gfx::Surface& dst) { CaptureDesktop(dst, 0, {
 void QtWindowSystem::CaptureDesktop(gfx::Surface& dst, NativeId host, platform::Point origin) {
   if (!dst.valid()) return;
   if (host != 0 && x11_ != nullptr && x11_->DesktopPictureFor(host, dst)) return;
+  if (x11_ != nullptr && x11_->ReadScreen(origin, dst)) return;
   gfx::Fill(dst, dst.bounds(), 0);
   QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
@@ -721,6 +733,15 @@ void QtWindowSystem::CaptureDesktop(gfx::Surface& dst, NativeId host, platform::
     gfx::Pixel* out = dst.row(y);
     for (int x = 0; x < w; ++x) out[x] = src[x] & 0xffffffu;
   }
+}
+
+std::unique_ptr<platform::DesktopPicture> QtWindowSystem::KeepDesktop(platform::Size size, NativeId host,
+                                                                      platform::Point origin) {
+  // A saver daemon's picture is copied here as before.
+  if (host == 0 && x11_ != nullptr) {
+    if (auto kept = x11_->KeepScreen(origin, size)) return kept;
+  }
+  return WindowSystem::KeepDesktop(size, host, origin);
 }
 
 bool QtWindowSystem::ProgramHasNoActiveWindow() const {

@@ -46,6 +46,7 @@ class QtWindow final : public QWidget, public platform::Window {
   // ---- platform::Window
   gfx::Surface& canvas() override;
   void Invalidate(const platform::Rect& r) override;
+  void Update() override;
   void SetTimer(int id, int period_ms) override;
   void KillTimer(int id) override;
   void Post(int msg, std::intptr_t w = 0, std::intptr_t l = 0) override;
@@ -172,6 +173,9 @@ class QtWindowSystem final : public platform::WindowSystem {
   // A saver daemon's picture of the desktop inside its window; else the
   // screen from origin.
   void CaptureDesktop(gfx::Surface& dst, platform::NativeId host, platform::Point origin) override;
+  // On X11 the screen's picture stays in the server.
+  std::unique_ptr<platform::DesktopPicture> KeepDesktop(platform::Size size, platform::NativeId host,
+                                                        platform::Point origin) override;
   bool ProgramHasNoActiveWindow() const override;
   // From the pointer's moves over our windows; asked of the server only
   // while it is elsewhere.

@@ -5,6 +5,8 @@
 // (_SCREENSAVER_SCREENSHOT); desktops that set a wallpaper name its pixmap
 // on the root window (_XROOTPMAP_ID).
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "platform/qt/x11_desktop_impl.h"
 
@@ -28,6 +30,51 @@ namespace {
   return out;
 }
 
+// Reads w x h pixels of drawable p from (sx, sy) into dst at (0, 0), a
+// band of rows at a time so no image of the whole screen is ever held.
+// false when p cannot be read.
+bool ReadDrawable(Display* d, ::Drawable p, int sx, int sy, int w, int h, gfx::Surface& dst) {
+  constexpr long kBandPixels = 1 << 18;
+  const int band = static_cast<int>(std::max<long>(1, kBandPixels / std::max(w, 1)));
+  const Visual* v = DefaultVisual(d, DefaultScreen(d));
+  for (int y0 = 0; y0 < h; y0 += band) {
+    const int rows = std::min(band, h - y0);
+    XImage* img = XGetImage(d, p, sx, sy + y0, static_cast<unsigned>(w), static_cast<unsigned>(rows), AllPlanes,
+                            ZPixmap);
+    if (img == nullptr) return false;
+    // An image of a pixmap has no visual, so no colour masks: a pixmap of
+    // the screen's depth holds the screen's pixels.
+    if (img->red_mask == 0 && img->green_mask == 0 && img->blue_mask == 0) {
+      img->red_mask = v->red_mask;
+      img->green_mask = v->green_mask;
+      img->blue_mask = v->blue_mask;
+    }
+    const bool plain = img->bits_per_pixel == 32 && img->red_mask == 0xff0000 && img->green_mask == 0xff00 &&
+                       img->blue_mask == 0xff && img->byte_order == LSBFirst;
+    for (int y = 0; y < rows; ++y) {
+      gfx::Pixel* out = dst.row(y0 + y);
+      if (plain) {
+        const auto* in = reinterpret_cast<const std::uint32_t*>(img->data + static_cast<long>(y) * img->bytes_per_line);
+        for (int x = 0; x < w; ++x) out[x] = in[x] & 0xffffffu;
+      } else {
+        for (int x = 0; x < w; ++x) {
+          const unsigned long px = XGetPixel(img, x, y);
+          const auto channel = [px](unsigned long mask) -> gfx::Pixel {
+            if (mask == 0) return 0;
+            int shift = 0;
+            while (((mask >> shift) & 1u) == 0) ++shift;
+            const unsigned long max = mask >> shift;
+            return static_cast<gfx::Pixel>(((px & mask) >> shift) * 255 / max);
+          };
+          out[x] = (channel(img->red_mask) << 16) | (channel(img->green_mask) << 8) | channel(img->blue_mask);
+        }
+      }
+    }
+    XDestroyImage(img);
+  }
+  return true;
+}
+
 // Copies the part of pixmap p that lies under a window at (ox, oy) on the
 // screen into dst; a pixmap too small for that is taken from its corner
 // (a screenshot of the window alone). false when p cannot be read.
@@ -46,41 +93,55 @@ bool CopyPixmap(Display* d, ::Drawable p, int ox, int oy, gfx::Surface& dst) {
   }
   const int cw = std::min<int>(w, static_cast<int>(pw) - sx), ch = std::min<int>(h, static_cast<int>(ph) - sy);
   if (cw <= 0 || ch <= 0) return false;
-  XImage* img = XGetImage(d, p, sx, sy, static_cast<unsigned>(cw), static_cast<unsigned>(ch), AllPlanes, ZPixmap);
-  if (img == nullptr) return false;
   gfx::Fill(dst, dst.bounds(), 0);
-  // An image of a pixmap has no visual, so no colour masks: a pixmap of
-  // the screen's depth holds the screen's pixels.
-  if (img->red_mask == 0 && img->green_mask == 0 && img->blue_mask == 0) {
-    const Visual* v = DefaultVisual(d, DefaultScreen(d));
-    img->red_mask = v->red_mask;
-    img->green_mask = v->green_mask;
-    img->blue_mask = v->blue_mask;
-  }
-  const bool plain = img->bits_per_pixel == 32 && img->red_mask == 0xff0000 && img->green_mask == 0xff00 &&
-                     img->blue_mask == 0xff && img->byte_order == LSBFirst;
-  for (int y = 0; y < ch; ++y) {
-    gfx::Pixel* out = dst.row(y);
-    if (plain) {
-      const auto* in = reinterpret_cast<const std::uint32_t*>(img->data + static_cast<long>(y) * img->bytes_per_line);
-      for (int x = 0; x < cw; ++x) out[x] = in[x] & 0xffffffu;
-    } else {
-      for (int x = 0; x < cw; ++x) {
-        const unsigned long v = XGetPixel(img, x, y);
-        const auto channel = [v](unsigned long mask) -> gfx::Pixel {
-          if (mask == 0) return 0;
-          int shift = 0;
-          while (((mask >> shift) & 1u) == 0) ++shift;
-          const unsigned long max = mask >> shift;
-          return static_cast<gfx::Pixel>(((v & mask) >> shift) * 255 / max);
-        };
-        out[x] = (channel(img->red_mask) << 16) | (channel(img->green_mask) << 8) | channel(img->blue_mask);
-      }
-    }
-  }
-  XDestroyImage(img);
-  return true;
+  return ReadDrawable(d, p, sx, sy, cw, ch, dst);
 }
+
+// The part of the screen at origin, size w x h, that lies on the root.
+struct OnRoot {
+  int sx = 0, sy = 0, w = 0, h = 0;
+  bool empty() const { return w <= 0 || h <= 0; }
+};
+
+OnRoot ClipToRoot(Display* d, platform::Point origin, int w, int h) {
+  const int rw = DisplayWidth(d, DefaultScreen(d)), rh = DisplayHeight(d, DefaultScreen(d));
+  OnRoot r;
+  r.sx = std::max(origin.x, 0);
+  r.sy = std::max(origin.y, 0);
+  r.w = std::min(origin.x + w, rw) - r.sx;
+  r.h = std::min(origin.y + h, rh) - r.sy;
+  return r;
+}
+
+// The screen as a window found it, kept by the server: a pixmap of the
+// screen's depth, filled black where the screen did not reach. Read back a
+// band at a time whenever the still tank is built from it.
+class ServerPicture final : public platform::DesktopPicture {
+ public:
+  ServerPicture(Display* d, ::Pixmap p, platform::Size size, std::shared_ptr<const bool> alive)
+      : d_(d), pixmap_(p), size_(size), alive_(std::move(alive)) {}
+  ~ServerPicture() override {
+    if (*alive_) XFreePixmap(d_, pixmap_);
+  }
+  platform::Size size() const override { return size_; }
+  void CopyTo(gfx::Surface& dst, int w, int h) const override {
+    w = std::min({w, size_.w, dst.width()});
+    h = std::min({h, size_.h, dst.height()});
+    if (w <= 0 || h <= 0) return;
+    if (!*alive_) {
+      gfx::Fill(dst, {0, 0, w, h}, 0);
+      return;
+    }
+    ErrorTrap trap(d_);
+    if (!ReadDrawable(d_, pixmap_, 0, 0, w, h, dst)) gfx::Fill(dst, {0, 0, w, h}, 0);
+  }
+
+ private:
+  Display* d_;
+  ::Pixmap pixmap_;
+  platform::Size size_;
+  std::shared_ptr<const bool> alive_;
+};
 
 }  // namespace
 
@@ -96,6 +157,52 @@ bool X11Desktop::DesktopPictureFor(platform::NativeId host, gfx::Surface& dst) c
   if (shot != 0 && CopyPixmap(d, shot, ox, oy, dst)) return true;
   const ::Drawable wallpaper = PixmapProperty(d, impl_->root, XInternAtom(d, "_XROOTPMAP_ID", False));
   return wallpaper != 0 && CopyPixmap(d, wallpaper, ox, oy, dst);
+}
+
+
+bool X11Desktop::ReadScreen(platform::Point origin, gfx::Surface& dst) const {
+  if (!dst.valid()) return false;
+  Display* d = impl_->display;
+  gfx::Fill(dst, dst.bounds(), 0);
+  const OnRoot r = ClipToRoot(d, origin, dst.width(), dst.height());
+  if (r.empty()) return true;
+  // What lies on the root goes to its own place in dst.
+  ErrorTrap trap(d);
+  if (r.sx == origin.x && r.sy == origin.y) return ReadDrawable(d, impl_->root, r.sx, r.sy, r.w, r.h, dst);
+  gfx::Surface part(r.w, r.h);
+  if (!part.valid() || !ReadDrawable(d, impl_->root, r.sx, r.sy, r.w, r.h, part)) return false;
+  gfx::Blit(dst, r.sx - origin.x, r.sy - origin.y, r.w, r.h, part, 0, 0, gfx::Rop::Copy);
+  return true;
+}
+
+std::unique_ptr<platform::DesktopPicture> X11Desktop::KeepScreen(platform::Point origin,
+                                                                 platform::Size size) const {
+  if (size.w <= 0 || size.h <= 0 || size.w > 32767 || size.h > 32767) return nullptr;
+  Display* d = impl_->display;
+  const int screen = DefaultScreen(d);
+  ErrorTrap trap(d);
+  const ::Pixmap p = XCreatePixmap(d, impl_->root, static_cast<unsigned>(size.w), static_cast<unsigned>(size.h),
+                                   static_cast<unsigned>(DefaultDepth(d, screen)));
+  XGCValues values{};
+  values.foreground = BlackPixel(d, screen);
+  values.subwindow_mode = IncludeInferiors;  // the windows on the root, as they are seen
+  values.graphics_exposures = False;
+  const GC gc = XCreateGC(d, p, GCForeground | GCSubwindowMode | GCGraphicsExposures, &values);
+  const OnRoot r = ClipToRoot(d, origin, size.w, size.h);
+  if (r.w < size.w || r.h < size.h) XFillRectangle(d, p, gc, 0, 0, static_cast<unsigned>(size.w), static_cast<unsigned>(size.h));
+  if (!r.empty()) {
+    XCopyArea(d, impl_->root, p, gc, r.sx, r.sy, static_cast<unsigned>(r.w), static_cast<unsigned>(r.h),
+              r.sx - origin.x, r.sy - origin.y);
+  }
+  XFreeGC(d, gc);
+  // A pixmap the server could not make is known only after a round trip;
+  // that one also sees the copy done before the window that will cover
+  // the screen is asked for.
+  ::Window root = 0;
+  int px = 0, py = 0;
+  unsigned int pw = 0, ph = 0, border = 0, depth = 0;
+  if (XGetGeometry(d, p, &root, &px, &py, &pw, &ph, &border, &depth) == 0) return nullptr;
+  return std::make_unique<ServerPicture>(d, p, size, impl_->alive);
 }
 
 }  // namespace rw::qt

@@ -15,6 +15,7 @@ std::unique_ptr<X11Desktop> X11Desktop::Open() {
   if (x11 == nullptr || x11->display() == nullptr) return nullptr;
   auto impl = std::make_unique<Impl>();
   impl->display = x11->display();
+  impl->connection = x11->connection();
   impl->root = DefaultRootWindow(impl->display);
   impl->wm_check = XInternAtom(impl->display, "_NET_SUPPORTING_WM_CHECK", False);
   impl->active_window = XInternAtom(impl->display, "_NET_ACTIVE_WINDOW", False);
@@ -32,6 +33,7 @@ std::unique_ptr<X11Desktop> X11Desktop::Open() {
 X11Desktop::X11Desktop(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 X11Desktop::~X11Desktop() {
+  *impl_->alive = false;
   auto* app = QCoreApplication::instance();
   if (app == nullptr) return;
   // The connection is Qt's and outlives us when the application does.
@@ -43,6 +45,11 @@ X11Desktop::~X11Desktop() {
 }
 
 platform::NativeId X11Desktop::Root() const { return impl_->root; }
+
+void X11Desktop::Flush() const {
+  XFlush(impl_->display);
+  if (impl_->connection != nullptr) xcb_flush(impl_->connection);
+}
 
 bool X11Desktop::WindowExists(platform::NativeId id) const {
   platform::Size size;

@@ -9,6 +9,7 @@
 
 #include "gfx/gfx.h"
 #include "platform/geometry.h"
+#include "platform/window.h"
 
 namespace rw::qt {
 
@@ -21,6 +22,8 @@ class X11Desktop {
   X11Desktop& operator=(const X11Desktop&) = delete;
 
   platform::NativeId Root() const;
+  // Sends what Qt and we have queued on the connection.
+  void Flush() const;
   // Where a desktop background is drawn: the window a desktop program names
   // as its virtual root (__SWM_VROOT on a child of the root), else the root.
   platform::NativeId VirtualRoot() const;
@@ -67,6 +70,14 @@ class X11Desktop {
   // window, else the desktop's wallpaper, copied from the window's place on
   // the screen. false when neither is there.
   bool DesktopPictureFor(platform::NativeId host, gfx::Surface& dst) const;
+  // The screen from origin (on the root) into dst, read directly from the
+  // server a band of rows at a time; black where the screen does not
+  // reach. false when it cannot be read.
+  bool ReadScreen(platform::Point origin, gfx::Surface& dst) const;
+  // The screen from origin as it is now, size pixels, kept by the server
+  // as a pixmap until the picture goes (nothing of it is held here);
+  // nullptr when the server cannot keep it.
+  std::unique_ptr<platform::DesktopPicture> KeepScreen(platform::Point origin, platform::Size size) const;
 
  private:
   struct Impl;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -78,7 +79,11 @@ using namespace x11;
 
 struct X11Desktop::Impl final : public QAbstractNativeEventFilter {
   Display* display = nullptr;
+  xcb_connection_t* connection = nullptr;  // the same connection, as Qt's xcb side sees it
   ::Window root = 0;
+  // False once the desktop is gone: what it handed out (pictures kept in
+  // the server) then asks the connection for nothing more.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
   Atom wm_check = 0;
   Atom active_window = 0;
   // The first event number of MIT-SCREEN-SAVER; -1 when the server lacks it.

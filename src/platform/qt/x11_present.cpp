@@ -25,16 +25,36 @@ namespace {
 // (a server that never answers must not hang the tank).
 constexpr int kWaitLimitMs = 250;
 
+// The segments of the canvases NewCanvas made and not yet attached, by
+// their pixels' address.
+using Segments = std::map<const void*, int>;
+
 // The canvas's pixels in a segment the server maps too (read-only there).
 class SharedPixels final : public gfx::PixelMemory {
  public:
-  explicit SharedPixels(void* addr) : addr_(addr) {}
-  ~SharedPixels() override { shmdt(addr_); }
+  explicit SharedPixels(void* addr, std::shared_ptr<Segments> made = nullptr)
+      : addr_(addr), made_(std::move(made)) {}
+  ~SharedPixels() override {
+    if (made_) made_->erase(addr_);
+    shmdt(addr_);
+  }
   gfx::Pixel* data() override { return static_cast<gfx::Pixel*>(addr_); }
 
  private:
   void* addr_;
+  std::shared_ptr<Segments> made_;
 };
+
+// A new segment of bytes, attached here and already marked for removal (it
+// goes with its last user, even if we crash; Linux lets the server attach
+// it still). nullptr when none can be had.
+void* NewSegment(std::size_t bytes, int& id) {
+  id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (id < 0) return nullptr;
+  void* addr = shmat(id, nullptr, 0);
+  shmctl(id, IPC_RMID, nullptr);
+  return addr == reinterpret_cast<void*>(-1) ? nullptr : addr;
+}
 
 template <typename Reply>
 struct FreeReply {
@@ -48,6 +68,7 @@ using ReplyPtr = std::unique_ptr<Reply, FreeReply<Reply>>;
 struct X11Presenter::Impl {
   xcb_connection_t* conn = nullptr;
   int completion_event = -1;
+  std::shared_ptr<Segments> made = std::make_shared<Segments>();
   // Surfaces by segment, to route completions and errors.
   std::map<std::uint32_t, X11Surface*> surfaces;
 
@@ -147,35 +168,51 @@ std::unique_ptr<X11Surface> X11Presenter::Attach(platform::NativeId window, gfx:
   return surface;
 }
 
+gfx::Surface X11Presenter::NewCanvas(int w, int h) {
+  if (impl_->broken() || w <= 0 || h <= 0 || static_cast<std::int64_t>(w) * h > gfx::kMaxSurfacePixels) return {};
+  int id = -1;
+  void* addr = NewSegment(static_cast<std::size_t>(w) * h * sizeof(gfx::Pixel), id);
+  if (addr == nullptr) return {};
+  (*impl_->made)[addr] = id;
+  // A fresh segment is all zero: black, and no page is touched before the
+  // tank draws.
+  return gfx::Surface(w, h, std::make_unique<SharedPixels>(addr, impl_->made));
+}
+
 X11Surface::X11Surface(std::shared_ptr<X11Presenter> presenter, std::uint32_t window, gfx::Surface& target)
     : presenter_(std::move(presenter)), window_(window) {
   X11Presenter::Impl& x = *presenter_->impl_;
   const int w = target.width(), h = target.height();
   const std::size_t bytes = static_cast<std::size_t>(w) * h * sizeof(gfx::Pixel);
   if (static_cast<std::int64_t>(w) * h > gfx::kMaxSurfacePixels) return;
-  const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  if (id < 0) return;
-  void* addr = shmat(id, nullptr, 0);
-  if (addr == reinterpret_cast<void*>(-1)) {
-    shmctl(id, IPC_RMID, nullptr);
-    return;
+  // A canvas made for this is attached where it lies; any other moves
+  // into a new segment.
+  const auto made = x.made->find(target.row(0));
+  const bool in_place = made != x.made->end();
+  int id = -1;
+  gfx::Surface canvas;
+  if (in_place) {
+    id = made->second;
+  } else {
+    void* addr = NewSegment(bytes, id);
+    if (addr == nullptr) return;
+    canvas = gfx::Surface(w, h, std::make_unique<SharedPixels>(addr));
   }
-  gfx::Surface canvas(w, h, std::make_unique<SharedPixels>(addr));
   const std::uint32_t seg = xcb_generate_id(x.conn);
   ReplyPtr<xcb_generic_error_t> err(xcb_request_check(x.conn, xcb_shm_attach_checked(x.conn, seg, id, 1)));
-  // Attached (or refused): either way the segment goes when the last user
-  // lets go of it, even if we crash.
-  shmctl(id, IPC_RMID, nullptr);
   if (err) return;
+  if (in_place) x.made->erase(made);
   segment_ = seg;
   gc_ = xcb_generate_id(x.conn);
   const std::uint32_t no_exposures = 0;
   xcb_create_gc(x.conn, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &no_exposures);
-  std::memcpy(canvas.row(0), target.row(0), bytes);
-  canvas.text_color = target.text_color;
-  canvas.back_color = target.back_color;
-  canvas.opaque_text = target.opaque_text;
-  target = std::move(canvas);
+  if (!in_place) {
+    std::memcpy(canvas.row(0), target.row(0), bytes);
+    canvas.text_color = target.text_color;
+    canvas.back_color = target.back_color;
+    canvas.opaque_text = target.opaque_text;
+    target = std::move(canvas);
+  }
   w_ = w;
   h_ = h;
   x.surfaces[segment_] = this;

@@ -72,6 +72,10 @@ class X11Presenter : public std::enable_shared_from_this<X11Presenter> {
   // attached or the window's depth or visual does not match (the caller
   // then paints as before).
   std::unique_ptr<X11Surface> Attach(platform::NativeId window, gfx::Surface& canvas);
+  // A w x h canvas whose pixels lie in a segment the server can map from
+  // the start, so Attach copies nothing; black. Empty when no segment can
+  // be made (the caller then makes an ordinary surface).
+  gfx::Surface NewCanvas(int w, int h);
 
   struct Impl;
 
