@@ -1,7 +1,7 @@
 // Wave and MIDI file readers for the desktop backend's sound.
 #include "platform/qt/audio_formats.h"
 
-#include <SDL.h>
+#include "platform/qt/audio_libs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -164,25 +164,26 @@ bool ParseWave(std::span<const std::uint8_t> file, WaveInfo& out, std::string& w
 
 std::vector<float> ConvertWave(std::span<const std::uint8_t> file, const WaveInfo& info, int rate) {
   if (info.offset > file.size() || info.bytes > file.size() - info.offset || info.bytes == 0) return {};
+  if (Sdl() == nullptr) return {};  // no converter: no sound
   // The result's length, computed before converting anything.
   const double out_frames = static_cast<double>(info.frames()) * rate / info.rate;
   if (out_frames > static_cast<double>(kMaxWaveFrames) || info.bytes > 0x7fffffff) return {};
   struct StreamFree {
-    void operator()(SDL_AudioStream* s) const { SDL_FreeAudioStream(s); }
+    void operator()(SDL_AudioStream* s) const { Sdl()->SDL_FreeAudioStream(s); }
   };
   std::unique_ptr<SDL_AudioStream, StreamFree> stream(
-      SDL_NewAudioStream(info.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB, static_cast<Uint8>(info.channels), info.rate,
+      Sdl()->SDL_NewAudioStream(info.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB, static_cast<Uint8>(info.channels), info.rate,
                          AUDIO_F32SYS, 2, rate));
   if (!stream) return {};
-  if (SDL_AudioStreamPut(stream.get(), file.data() + info.offset, static_cast<int>(info.bytes)) != 0) return {};
+  if (Sdl()->SDL_AudioStreamPut(stream.get(), file.data() + info.offset, static_cast<int>(info.bytes)) != 0) return {};
   // The resampler keeps the last stretch of its input back even when
   // flushed: silence behind the samples pushes them through, and the
   // result is cut to the samples' own length.
   const int frame_bytes = info.channels * info.bits / 8;
   const std::vector<std::uint8_t> silence(static_cast<std::size_t>(std::max(4096, info.rate / 4)) * frame_bytes,
                                           info.bits == 8 ? 0x80 : 0x00);
-  if (SDL_AudioStreamPut(stream.get(), silence.data(), static_cast<int>(silence.size())) != 0 ||
-      SDL_AudioStreamFlush(stream.get()) != 0) {
+  if (Sdl()->SDL_AudioStreamPut(stream.get(), silence.data(), static_cast<int>(silence.size())) != 0 ||
+      Sdl()->SDL_AudioStreamFlush(stream.get()) != 0) {
     return {};
   }
   const auto want = static_cast<std::size_t>(std::llround(out_frames)) * 2;
@@ -192,7 +193,7 @@ std::vector<float> ConvertWave(std::span<const std::uint8_t> file, const WaveInf
   for (;;) {
     const std::size_t room = out.size() - got;
     if (room == 0) out.resize(out.size() + 4096);
-    const int n = SDL_AudioStreamGet(stream.get(), out.data() + got,
+    const int n = Sdl()->SDL_AudioStreamGet(stream.get(), out.data() + got,
                                      static_cast<int>((out.size() - got) * sizeof(float)));
     if (n < 0) return {};
     if (n == 0) break;

@@ -1,7 +1,7 @@
 // The mixer and the FluidSynth synthesizer it renders songs with.
 #include "platform/qt/audio_mixer.h"
 
-#include <fluidsynth.h>
+#include "platform/qt/audio_libs.h"
 
 #include <algorithm>
 #include <array>
@@ -15,9 +15,10 @@ namespace {
 void QuietLog(int, const char*, void*) {}
 
 void QuietFluidSynth() {
+  if (Fluid() == nullptr) return;
   static std::once_flag once;
   std::call_once(once, [] {
-    for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) fluid_set_log_function(level, QuietLog, nullptr);
+    for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) Fluid()->fluid_set_log_function(level, QuietLog, nullptr);
   });
 }
 
@@ -28,28 +29,30 @@ constexpr int kRenderFrames = 1024;
 }  // namespace
 
 MidiSynth::MidiSynth() {
+  // Without the library there is no synthesizer (Load says so).
+  if (Fluid() == nullptr) return;
   QuietFluidSynth();
-  settings_ = new_fluid_settings();
+  settings_ = Fluid()->new_fluid_settings();
   if (settings_ == nullptr) return;
-  fluid_settings_setnum(settings_, "synth.sample-rate", kMixRate);
-  fluid_settings_setint(settings_, "synth.cpu-cores", 1);
-  fluid_settings_setint(settings_, "synth.audio-channels", 1);
+  Fluid()->fluid_settings_setnum(settings_, "synth.sample-rate", kMixRate);
+  Fluid()->fluid_settings_setint(settings_, "synth.cpu-cores", 1);
+  Fluid()->fluid_settings_setint(settings_, "synth.audio-channels", 1);
   // The player advances with the rendered samples, not with a timer thread.
-  fluid_settings_setstr(settings_, "player.timing-source", "sample");
-  fluid_settings_setint(settings_, "player.reset-synth", 1);
+  Fluid()->fluid_settings_setstr(settings_, "player.timing-source", "sample");
+  Fluid()->fluid_settings_setint(settings_, "player.reset-synth", 1);
   // Background music for a saver should cost next to nothing: without
   // chorus and reverb, and with linear interpolation, a second of a song
   // takes under 1 % of a core (reefwick-bench Sound/MixSecond); together
   // they would about double that.
-  fluid_settings_setint(settings_, "synth.chorus.active", 0);
-  fluid_settings_setint(settings_, "synth.reverb.active", 0);
-  synth_ = new_fluid_synth(settings_);
-  if (synth_ != nullptr) fluid_synth_set_interp_method(synth_, -1, FLUID_INTERP_LINEAR);
+  Fluid()->fluid_settings_setint(settings_, "synth.chorus.active", 0);
+  Fluid()->fluid_settings_setint(settings_, "synth.reverb.active", 0);
+  synth_ = Fluid()->new_fluid_synth(settings_);
+  if (synth_ != nullptr) Fluid()->fluid_synth_set_interp_method(synth_, -1, FLUID_INTERP_LINEAR);
 }
 
 MidiSynth::~MidiSynth() {
-  if (synth_ != nullptr) delete_fluid_synth(synth_);
-  if (settings_ != nullptr) delete_fluid_settings(settings_);
+  if (synth_ != nullptr) Fluid()->delete_fluid_synth(synth_);
+  if (settings_ != nullptr) Fluid()->delete_fluid_settings(settings_);
 }
 
 bool MidiSynth::Load(const std::string& soundfont, std::string& why) {
@@ -57,7 +60,7 @@ bool MidiSynth::Load(const std::string& soundfont, std::string& why) {
     why = "the synthesizer could not be made";
     return false;
   }
-  if (fluid_synth_sfload(synth_, soundfont.c_str(), 1) == FLUID_FAILED) {
+  if (Fluid()->fluid_synth_sfload(synth_, soundfont.c_str(), 1) == FLUID_FAILED) {
     why = "cannot load the soundfont " + soundfont;
     return false;
   }
@@ -101,17 +104,17 @@ bool AudioMixer::StartSong(std::shared_ptr<const std::vector<std::uint8_t>> smf,
   std::lock_guard<std::mutex> lock(mutex_);
   if (!synth_ || !smf || smf->empty()) return false;
   if (player_ != nullptr) {
-    fluid_player_stop(player_);
-    delete_fluid_player(player_);
+    Fluid()->fluid_player_stop(player_);
+    Fluid()->delete_fluid_player(player_);
     player_ = nullptr;
   }
-  fluid_synth_all_sounds_off(synth_->synth(), -1);
+  Fluid()->fluid_synth_all_sounds_off(synth_->synth(), -1);
   old = std::move(song_);
   sounding_ = 0;
-  fluid_player_t* p = new_fluid_player(synth_->synth());
+  fluid_player_t* p = Fluid()->new_fluid_player(synth_->synth());
   if (p == nullptr) return false;
-  if (fluid_player_add_mem(p, smf->data(), smf->size()) != FLUID_OK || fluid_player_play(p) != FLUID_OK) {
-    delete_fluid_player(p);
+  if (Fluid()->fluid_player_add_mem(p, smf->data(), smf->size()) != FLUID_OK || Fluid()->fluid_player_play(p) != FLUID_OK) {
+    Fluid()->delete_fluid_player(p);
     return false;
   }
   player_ = p;
@@ -125,11 +128,11 @@ bool AudioMixer::StartSong(std::shared_ptr<const std::vector<std::uint8_t>> smf,
 void AudioMixer::StopSong() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (player_ != nullptr) {
-    fluid_player_stop(player_);
-    delete_fluid_player(player_);
+    Fluid()->fluid_player_stop(player_);
+    Fluid()->delete_fluid_player(player_);
     player_ = nullptr;
   }
-  if (synth_) fluid_synth_all_sounds_off(synth_->synth(), -1);
+  if (synth_) Fluid()->fluid_synth_all_sounds_off(synth_->synth(), -1);
   song_.reset();
   play_ = 0;
   sounding_ = 0;
@@ -151,10 +154,10 @@ void AudioMixer::Mix(float* out, int frames) {
       for (int done = 0; done < frames;) {
         const int n = std::min(kRenderFrames, frames - done);
         float* block = out + static_cast<std::size_t>(done) * kMixChannels;
-        fluid_synth_write_float(synth_->synth(), n, block, 0, 2, block, 1, 2);
+        Fluid()->fluid_synth_write_float(synth_->synth(), n, block, 0, 2, block, 1, 2);
         done += n;
       }
-      if (sounding_ == play_ && play_ != 0 && fluid_player_get_status(player_) == FLUID_PLAYER_DONE) {
+      if (sounding_ == play_ && play_ != 0 && Fluid()->fluid_player_get_status(player_) == FLUID_PLAYER_DONE) {
         ended = play_;
         sounding_ = 0;
       }

@@ -2,7 +2,7 @@
 // devices and their notifications.
 #include "platform/qt/sdl_sound.h"
 
-#include <SDL.h>
+#include "platform/qt/audio_libs.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -88,8 +88,8 @@ QtSound::~QtSound() {
   if (synth_worker_.joinable()) synth_worker_.join();
   // Closing waits for a running callback; after it nothing mixes or posts.
   if (const std::uint32_t id = opened_.exchange(0); id != 0) {
-    SDL_CloseAudioDevice(id);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Sdl()->SDL_CloseAudioDevice(id);
+    Sdl()->SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   events_.reset();
 }
@@ -120,8 +120,10 @@ void QtSound::Start(bool music) {
     device_worker_ = std::thread([this, receiver] {
       std::string why;
       bool ok = false;
-      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        why = std::string("no audio: ") + SDL_GetError();
+      if (Sdl() == nullptr) {
+        why = "no audio: the SDL2 library could not be loaded";
+      } else if (Sdl()->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why = std::string("no audio: ") + Sdl()->SDL_GetError();
       } else {
         SDL_AudioSpec want{};
         want.freq = kMixRate;
@@ -132,10 +134,10 @@ void QtSound::Start(bool music) {
         want.userdata = &mixer_;
         SDL_AudioSpec have{};
         // SDL converts to whatever the hardware takes.
-        const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        const SDL_AudioDeviceID id = Sdl()->SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (id == 0) {
-          why = std::string("no audio device: ") + SDL_GetError();
-          SDL_QuitSubSystem(SDL_INIT_AUDIO);
+          why = std::string("no audio device: ") + Sdl()->SDL_GetError();
+          Sdl()->SDL_QuitSubSystem(SDL_INIT_AUDIO);
         } else {
           opened_ = id;
           ok = true;
@@ -199,7 +201,7 @@ void QtSound::StartPending() {
 }
 
 void QtSound::UpdatePause() {
-  if (device_ != 0) SDL_PauseAudioDevice(device_, mixer_.active() ? 0 : 1);
+  if (device_ != 0) Sdl()->SDL_PauseAudioDevice(device_, mixer_.active() ? 0 : 1);
 }
 
 void QtSound::Tell(Device& d, std::intptr_t code) {
