@@ -55,6 +55,10 @@ class Backend {
     return done();
   }
   virtual bool CursorHidden(platform::Window& w) = 0;
+  // Whether the machine has the devices sound plays on (a wave output and
+  // a MIDI output). Without them the wave loop fails and a song never ends
+  // (the Windows host under CI's Wine); the sound suite asks accordingly.
+  virtual bool HasSoundDevices() { return true; }
 
   // The user's hand, for the suites beyond windows and the clock. A backend
   // that does not drive one yet leaves its default, which fails the test

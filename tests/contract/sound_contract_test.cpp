@@ -57,8 +57,10 @@ TEST_P(SoundContract, CallsOnAFileThatIsNotThereFailAndOpenNothing) {
 }
 
 TEST_P(SoundContract, ADeviceIsStoppedWhenOpenPlayingWhenPlayedAndGoneOnceClosed) {
-  EXPECT_TRUE(sound().PlayWaveLoop(wave));
-  EXPECT_TRUE(sound().PlayWaveLoop(wave));  // replacing the loop
+  // Without a device to play on, the wave loop says so.
+  const bool devices = backend->HasSoundDevices();
+  EXPECT_EQ(sound().PlayWaveLoop(wave), devices);
+  EXPECT_EQ(sound().PlayWaveLoop(wave), devices);  // replacing the loop
   EXPECT_EQ(sound().MidiMode(song), "");
   ASSERT_TRUE(sound().MidiOpen(song));
   EXPECT_FALSE(sound().MidiOpen(song));  // one device per path
@@ -76,6 +78,7 @@ TEST_P(SoundContract, ADeviceIsStoppedWhenOpenPlayingWhenPlayedAndGoneOnceClosed
 }
 
 TEST_P(SoundContract, ASongPlayedToItsEndIsToldOnceAndTheDeviceStaysOpen) {
+  if (!backend->HasSoundDevices()) GTEST_SKIP() << "no MIDI output here: a song never comes to its end";
   ASSERT_TRUE(sound().MidiOpen(song));
   ASSERT_TRUE(sound().MidiPlay(song, window));
   backend->LetSongEnd(song);
@@ -90,6 +93,7 @@ TEST_P(SoundContract, ASongPlayedToItsEndIsToldOnceAndTheDeviceStaysOpen) {
 }
 
 TEST_P(SoundContract, ANewPlayReplacesTheNotifiedOneAndClosingBreaksItOff) {
+  if (!backend->HasSoundDevices()) GTEST_SKIP() << "no MIDI output here: what a replaced play reports is the stand-in's";
   ASSERT_TRUE(sound().MidiOpen(song));
   ASSERT_TRUE(sound().MidiPlay(song, window));
   ASSERT_TRUE(sound().MidiPlay(song, window));

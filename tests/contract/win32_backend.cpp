@@ -1,10 +1,11 @@
 // The Windows host in the contract, under Wine (or on Windows): real time,
-// the thread's own messages. It runs the window contract so far.
+// the thread's own messages, the system's wave player and MCI sequencer.
 #include "backends.h"
 #include "platform/win32/win32.h"
 // Last: its macros (CreateWindow ...) would rename the platform's members.
 #include <windows.h>
 #undef CreateWindow
+#include <mmsystem.h>
 
 namespace rw::test {
 
@@ -33,6 +34,11 @@ class Win32Backend final : public Backend {
     SendMessageW(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     return GetCursor() == nullptr;
   }
+  // The sequencer looks for the file itself.
+  void NoSuchFile(const std::string&) override {}
+  // Songs end by themselves.
+  void LetSongEnd(const std::string&) override {}
+  bool HasSoundDevices() override { return waveOutGetNumDevs() > 0 && midiOutGetNumDevs() > 0; }
 
  private:
   win32::Win32Host host_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/recording_events.h"
+#include "support/sound_files.h"
 #include "support/test_support.h"
 #include "win32_support.h"
 // Last: its macros would rename the platform's members.
@@ -224,40 +225,16 @@ TEST_F(Win32SoundToWindow, TheSongsEndReachesTheWindowThePlayNamed) {
   EXPECT_EQ(mci.sent.back(), (Sent{L"play " + win32::WindowsSound::DeviceName(song) + L" from 0", 0}));
 }
 
-// A MIDI file of one empty track, and a wave of a few silent samples.
-std::string TinyMidi() {
-  std::string s("MThd\0\0\0\6\0\0\0\1\0\x60", 14);
-  s += std::string("MTrk\0\0\0\4\0\xFF\x2F\0", 12);
-  return s;
-}
-
-std::string TinyWave() {
-  std::string s = "RIFF";
-  test::Put32(s, 36 + 8);
-  s += "WAVEfmt ";
-  test::Put32(s, 16);
-  test::Put16(s, 1);     // PCM
-  test::Put16(s, 1);     // mono
-  test::Put32(s, 8000);  // rate
-  test::Put32(s, 8000);  // bytes per second
-  test::Put16(s, 1);
-  test::Put16(s, 8);
-  s += "data";
-  test::Put32(s, 8);
-  s += std::string(8, '\x80');
-  return s;
-}
-
 // The real sequencer and wave player: with a device they work, without one
 // they say so; neither hangs nor crashes, and a failure is never success.
-// A notified play that was accepted ends with a notification (the empty
-// song ends at once, or its close breaks it off).
+// A notified play that was accepted ends with a notification (the song
+// ends, or its close breaks it off).
 TEST_F(Win32SoundToWindow, TheSystemsPlayersWorkOrFailCleanly) {
   ScratchDir dir("rw-sound");
   const std::string song = dir.File("曲.mid");
   const std::string wave = dir.File("ポンプ.wav");
-  ASSERT_TRUE(test::WriteFileBytes(song, TinyMidi()));
-  ASSERT_TRUE(test::WriteFileBytes(wave, TinyWave()));
+  ASSERT_TRUE(test::WriteFileBytes(song, test::OneNoteSong(300)));
+  ASSERT_TRUE(test::WriteFileBytes(wave, test::NoiseWave(2205)));
   {
     win32::WindowsSound sound;
     const bool opened = sound.MidiOpen(song);
