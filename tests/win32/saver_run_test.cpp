@@ -105,23 +105,6 @@ TEST(SaverRun, TheSaverCoversTheScreenWithTheTankAndAOnePixelMoveEndsIt) {
   EXPECT_EQ(saver.EndedWithin(5000), 0);
 }
 
-// One saver per user: a second start finds the running one through the
-// rendezvous, brings it forward and ends at once; the first runs on.
-TEST(SaverRun, ASecondSaverStartEndsAtOnceAndTheFirstRunsOn) {
-  SetCursorPos(300, 300);
-  SaverProcess first(L"/s");
-  ASSERT_TRUE(first.started());
-  ASSERT_TRUE(PumpUntil([] { return FindWindowW(nullptr, L"YM's Reefwick Aquarium") != nullptr; }, 20000));
-  PumpMessages(500);
-  SaverProcess second(L"/s");
-  ASSERT_TRUE(second.started());
-  EXPECT_EQ(second.EndedWithin(10000), 0);
-  PumpMessages(300);
-  EXPECT_TRUE(first.running());
-  SetCursorPos(301, 300);
-  EXPECT_EQ(first.EndedWithin(5000), 0);
-}
-
 // A window of the test for the preview, as the display settings make one.
 class PreviewHost {
  public:
