@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/settings_names.h"
 #include "platform/win32/wide.h"
 
@@ -15,15 +16,6 @@ namespace {
 
 constexpr std::string_view kDesktopPath = "Control Panel\\desktop";
 constexpr std::string_view kDesktopWritable = "ScreenSaveUsePassword";
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 class RegistryKey final : public platform::SettingsKey {
  public:
@@ -67,7 +59,7 @@ class RegistryKey final : public platform::SettingsKey {
 
   bool Set(std::string_view name, std::string_view value) override {
     if (m_access != platform::KeyAccess::Write || !platform::ValidValueName(name)) return false;
-    if (m_bHostKey && !EqualsNoCase(name, kDesktopWritable)) return false;
+    if (m_bHostKey && !platform::EqualsIgnoreCaseAscii(name, kDesktopWritable)) return false;
     m_values.emplace_back(std::string(name), std::string(value));
     return true;
   }
@@ -103,7 +95,7 @@ class RegistryKey final : public platform::SettingsKey {
 std::unique_ptr<platform::SettingsKey> RegistrySettingsStore::Open(std::string_view path,
                                                                    platform::KeyAccess access) {
   if (!platform::ValidKeyPath(path)) return nullptr;
-  const bool host_key = EqualsNoCase(path, kDesktopPath);
+  const bool host_key = platform::EqualsIgnoreCaseAscii(path, kDesktopPath);
   const std::string full = m_strRoot.empty() ? std::string(path) : m_strRoot + "\\" + std::string(path);
   const std::wstring wpath = Widen(full);
   HKEY key = nullptr;
