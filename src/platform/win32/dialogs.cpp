@@ -365,6 +365,8 @@ std::intptr_t Win32Dialog::Handle(unsigned msg, std::uintptr_t wp, std::intptr_t
         return TRUE;
       }
       const platform::ControlTemplate& c = tpl_.controls[static_cast<std::size_t>(index)];
+      // A disabled control cannot be used (a click message sent to it anyway is not the user's).
+      if (!IsWindowEnabled(reinterpret_cast<HWND>(lp))) return TRUE;
       switch (c.kind) {
         case ControlKind::Edit:
           if (code == EN_CHANGE && setting_text_ == 0) events_.OnCommand(*this, c.id, platform::Notify::EditChanged);
@@ -427,6 +429,7 @@ std::intptr_t Win32Dialog::Handle(unsigned msg, std::uintptr_t wp, std::intptr_t
     case kMsgShown:
       if (!ended_) events_.OnShow(*this);
       if (!ended_) events_.OnPaint(*this);
+      shown_ = true;
       return TRUE;
     case WM_DESTROY:
       if (ready_) events_.OnDestroy(*this);

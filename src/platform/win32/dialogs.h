@@ -88,6 +88,8 @@ class Win32Dialog final : public platform::Dialog {
   // The face the dialog's font was made from.
   const std::string& face() const { return face_; }
   bool ended() const { return ended_; }
+  // On screen, its OnShow and first OnPaint told.
+  bool shown() const { return shown_; }
 
   // ---- the modal run (Win32Dialogs)
   int Run(platform::NativeId owner);
@@ -118,6 +120,7 @@ class Win32Dialog final : public platform::Dialog {
   std::vector<Fill> fills_;  // oldest first
   bool ready_ = false;       // controls are the system's to hear from
   bool ended_ = false;
+  bool shown_ = false;
   int setting_text_ = 0;     // SetItemText under way: no EditChanged
 };
 
