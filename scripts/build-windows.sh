@@ -5,20 +5,7 @@
 # scripts/test-windows.sh runs the tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-PACKAGES=(g++-mingw-w64-x86-64-posix googletest cmake ninja-build)
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  # Other builds on this machine may install at the same time.
-  APT_LOCK=${APT_LOCK:-/work/apt.lock}
-  [ -d "$(dirname "$APT_LOCK")" ] || APT_LOCK=/tmp/reefwick-apt.lock
-  flock "$APT_LOCK" $SUDO apt-get update
-  DEBIAN_FRONTEND=noninteractive flock "$APT_LOCK" $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+./scripts/install-deps.sh windows
 JOBS=${JOBS:-$(nproc)}
 # The tank generator runs at build time, so it is built for this machine.
 cmake -S . -B build/host-tools -G Ninja -DCMAKE_BUILD_TYPE=Release \

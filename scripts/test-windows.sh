@@ -5,23 +5,6 @@
 # test. Extra arguments go to ctest (e.g. -R RegistryStore).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-PACKAGES=(wine wine64 fonts-wine fonts-ipafont-gothic xvfb locales)
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  APT_LOCK=${APT_LOCK:-/work/apt.lock}
-  [ -d "$(dirname "$APT_LOCK")" ] || APT_LOCK=/tmp/reefwick-apt.lock
-  flock "$APT_LOCK" $SUDO apt-get update
-  DEBIAN_FRONTEND=noninteractive flock "$APT_LOCK" $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
-fi
-# The Japanese locale makes Wine's ANSI code page 932.
-if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
-  $SUDO localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
-fi
 ./scripts/build-windows.sh
 
 prefix="$(mktemp -d /tmp/reefwick-wine.XXXXXX)"

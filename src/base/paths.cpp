@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/base.h"
+#include "base/fs_text.h"
 
 namespace rw {
 
@@ -49,7 +50,7 @@ bool Exists(const fs::path& p) {
 // lists its entries).
 std::vector<std::string> FindEntries(const fs::path& folder, std::string_view name, bool wantFolder) {
   std::vector<std::string> found;
-  const fs::path exact = folder / fs::path(std::string(name));
+  const fs::path exact = folder / FsPath(name);
   bool hasExact = wantFolder ? IsDirectory(exact) : Exists(exact);
   // On a file system that ignores case the exact name "exists" in any
   // spelling; the folder's listing says whether it is spelt so on disk, so
@@ -60,7 +61,7 @@ std::vector<std::string> FindEntries(const fs::path& folder, std::string_view na
   fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     listed = true;
-    std::string entry = it->path().filename().string();
+    std::string entry = Utf8Of(it->path().filename());
     if (entry == name) listedExact = true;
     if (entry == name || !EqualsIgnoreCaseAscii(entry, name)) continue;
     if (wantFolder && !IsDirectory(it->path())) continue;
@@ -76,7 +77,9 @@ std::vector<std::string> FindEntries(const fs::path& folder, std::string_view na
 // standard library calls such a path absolute); empty elsewhere.
 fs::path DriveRoot(std::string_view path) {
   if (!HasDriveForm(path) || path.size() < 3 || !IsSeparator(path[2])) return {};
-  fs::path root(std::string(path.substr(0, 2)) + "/");
+  // The drive letter in the host's own spelling (upper case), as every
+  // other component of a resolved path is: "c:" and "C:" name one drive.
+  fs::path root(std::string(1, UpperAscii(path[0])) + ":/");
   return root.is_absolute() ? root.make_preferred() : fs::path();
 }
 
@@ -112,7 +115,7 @@ fs::path ResolveFrom(const fs::path& cur, const std::vector<std::string_view>& p
   if (part == "..") return ResolveFrom(cur.parent_path(), parts, i + 1, lastIsFolder, accept);
   const bool wantFolder = lastIsFolder || i + 1 < parts.size();
   for (const std::string& entry : FindEntries(cur, part, wantFolder)) {
-    fs::path found = ResolveFrom(cur / entry, parts, i + 1, lastIsFolder, accept);
+    fs::path found = ResolveFrom(cur / FsPath(entry), parts, i + 1, lastIsFolder, accept);
     if (!found.empty()) return found;
   }
   return {};
@@ -205,7 +208,7 @@ std::string ResolvePath(std::string_view path) {
   const bool lastIsFolder = IsSeparator(path.back());
   const fs::path found = ResolveFrom(start, ComponentsOf(path), 0, lastIsFolder,
                                      [](const fs::path& p) { return Exists(p); });
-  return found.string();
+  return Utf8Of(found);
 }
 
 bool FileExists(std::string_view path) {
@@ -232,7 +235,7 @@ bool FileExists(std::string_view path) {
     std::error_code ec;
     fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-      if (MatchesSearch(last, it->path().filename().string())) return true;
+      if (MatchesSearch(last, Utf8Of(it->path().filename()))) return true;
     }
     return false;
   };

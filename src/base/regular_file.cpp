@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "base/base.h"
+#include "base/fs_text.h"
 
 namespace rw {
 
@@ -14,7 +15,7 @@ namespace {
 // The kind of what stands at a host path, links followed.
 fs::file_type TypeAt(const std::string& hostPath) {
   std::error_code ec;
-  return fs::status(hostPath, ec).type();
+  return fs::status(FsPath(hostPath), ec).type();
 }
 
 }  // namespace
@@ -56,9 +57,9 @@ FolderIndex::FolderIndex(std::string_view folder) {
   const std::string found = folder.empty() ? std::string(".") : ResolvePath(std::string(folder));
   if (found.empty()) return;
   std::error_code ec;
-  fs::directory_iterator it(found, fs::directory_options::skip_permission_denied, ec);
+  fs::directory_iterator it(FsPath(found), fs::directory_options::skip_permission_denied, ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    std::string name = it->path().filename().string();
+    std::string name = Utf8Of(it->path().filename());
     std::error_code sec;
     const fs::file_type type = fs::status(it->path(), sec).type();
     if (type == fs::file_type::not_found || type == fs::file_type::none) continue;  // a dangling link

@@ -9,56 +9,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gfx/font_maker.h"
 #include "gfx/gfx.h"
 
 namespace rw::gfx {
 namespace {
-
-constexpr char32_t kReplacement = 0xfffd;
-
-// Next code point of UTF-8 text at i. A byte that cannot start a sequence,
-// or a sequence cut short, gives one U+FFFD for the bytes that looked valid
-// so far (overlong forms, surrogates and values past U+10FFFF included).
-char32_t NextCodePoint(std::string_view s, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned c = byte(i);
-  if (c < 0x80) {
-    ++i;
-    return c;
-  }
-  int len;
-  char32_t cp;
-  unsigned lo = 0x80, hi = 0xbf;  // allowed range of the second byte
-  if (c >= 0xc2 && c <= 0xdf) {
-    len = 2;
-    cp = c & 0x1f;
-  } else if (c >= 0xe0 && c <= 0xef) {
-    len = 3;
-    cp = c & 0x0f;
-    if (c == 0xe0) lo = 0xa0;
-    if (c == 0xed) hi = 0x9f;
-  } else if (c >= 0xf0 && c <= 0xf4) {
-    len = 4;
-    cp = c & 0x07;
-    if (c == 0xf0) lo = 0x90;
-    if (c == 0xf4) hi = 0x8f;
-  } else {
-    ++i;
-    return kReplacement;
-  }
-  for (int k = 1; k < len; ++k) {
-    const std::size_t at = i + k;
-    const unsigned b = at < s.size() ? byte(at) : 0;
-    const bool ok = k == 1 ? (b >= lo && b <= hi) : (b >= 0x80 && b <= 0xbf);
-    if (at >= s.size() || !ok) {
-      i = at;
-      return kReplacement;
-    }
-    cp = (cp << 6) | (b & 0x3f);
-  }
-  i += len;
-  return cp;
-}
 
 unsigned Mix(unsigned f, unsigned b, unsigned a) {
   const unsigned v = f * a + b * (255 - a) + 128;
@@ -229,7 +184,7 @@ class FtFont final : public Font {
 
 }  // namespace
 
-std::unique_ptr<Font> Font::Open(const std::string& path, int pixel_height, int weight) {
+std::unique_ptr<Font> detail::OpenOwnFont(const std::string& path, int pixel_height, int weight) {
   auto font = std::make_unique<FtFont>();
   if (!font->Init(path, pixel_height, weight)) return nullptr;
   return font;

@@ -209,15 +209,25 @@ bool StretchDib(Surface& dst, int dx, int dy, int dw, int dh,
 
 // Text through FreeType. A Font is one face file at one pixel height (the
 // em size in pixels). It caches rendered glyphs, so one Font serves one
-// thread at a time; drawing cached text allocates nothing.
+// thread at a time; drawing cached text allocates nothing. A build without
+// FreeType (Windows) draws no text itself: its host installs a font maker.
 struct TextExtent {
   int cx = 0, cy = 0;
 };
+// Next code point of UTF-8 text at i, moving i past it. A byte that cannot
+// start a sequence, or a sequence cut short, gives one U+FFFD for the bytes
+// that looked valid so far (overlong forms, surrogates and values past
+// U+10FFFF included). Every Font reads its text so.
+constexpr char32_t kReplacementChar = 0xfffd;
+char32_t NextCodePoint(std::string_view utf8, std::size_t& i);
+
 class Font {
  public:
   // nullptr when the file cannot be opened as a font. `weight` follows the
   // 100..900 scale; 600 and above embolden when the face has no bold of its own.
   // pixel_height is taken by magnitude and kept within 1..1024.
+  // With a font maker installed, Open asks it instead (then `path` is what
+  // the host's font locator answered: a face name on Windows).
   static std::unique_ptr<Font> Open(const std::string& path, int pixel_height,
                                     int weight = 400);
   virtual ~Font() = default;
@@ -269,6 +279,12 @@ std::optional<BmpFile> Bmp8(const Surface& s);
 // The same as files; EncodeBmp8 is empty past 256 colours.
 std::vector<std::uint8_t> EncodeBmp24(const Surface& s, bool top_down = false);
 std::vector<std::uint8_t> EncodeBmp8(const Surface& s);
+
+// The host's own rasteriser, for a build whose gfx has none (the pixel
+// library makes no OS calls; the Windows host draws glyphs with GDI). One
+// process-wide policy, set at start; nullptr goes back to gfx's own.
+using FontMaker = std::unique_ptr<Font> (*)(const std::string& face, int pixel_height, int weight);
+void SetFontMaker(FontMaker maker);
 
 // PNG of a surface (8-bit RGB), for tools and tests.
 bool WritePng(const Surface& s, const std::string& path);

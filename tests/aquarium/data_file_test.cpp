@@ -29,7 +29,7 @@ TEST_F(DataFileTest, UpperCasedPathsAreFoundAndTheNameStaysUpperCased) {
   CAquaWnd& w = Make();
   ASSERT_TRUE(w.LoadScene());
   EXPECT_EQ(w.m_strDataFile, rw::ToUpperAscii(path));
-  EXPECT_EQ(w.m_strDataDir, rw::ToUpperAscii(dir.path() + "/"));
+  EXPECT_EQ(w.m_strDataDir, rw::ToUpperAscii(rw::test::HostPath(dir.path() + "/")));
   EXPECT_EQ(w.m_strKindPath[0], w.m_strDataDir + "Neon");
   EXPECT_EQ(w.m_strBottomBase, w.m_strDataDir + "SAND");
   ASSERT_TRUE(w.m_pFishKind[0]);

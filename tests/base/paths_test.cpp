@@ -70,11 +70,12 @@ TEST_F(LookupTest, ResolvesWithoutRegardToCase) {
   EXPECT_EQ(ResolvePath(ToUpperAscii(Root() + "/data/sea.bmp")), sea_);
   EXPECT_EQ(ResolvePath(Root() + "\\DATA\\SUB\\WEED.BMP"), weed_);
   EXPECT_EQ(ResolvePath(Root() + "//Data\\/Sub//weed.bmp"), weed_);
-  EXPECT_EQ(ResolvePath(Root() + "/DATA/SUB"), (dir_.path() / "Data/Sub").string());
-  EXPECT_EQ(ResolvePath(Root() + "/data/sub/"), (dir_.path() / "Data/Sub").string());
+  EXPECT_EQ(ResolvePath(Root() + "/DATA/SUB"), dir_.File("Data/Sub"));
+  EXPECT_EQ(ResolvePath(Root() + "/data/sub/"), dir_.File("Data/Sub"));
 }
 
 TEST_F(LookupTest, ExactNameWinsOverFoldedOnes) {
+  if (!dir_.CaseSensitive()) GTEST_SKIP() << "a.bmp and A.BMP are one file on this file system";
   EXPECT_EQ(ResolvePath(Root() + "/DATA/a.bmp"), lower_);
   EXPECT_EQ(ResolvePath(Root() + "/DATA/A.BMP"), upper_);
   // Neither is exact: the smallest name, the same on every file system.
@@ -84,6 +85,7 @@ TEST_F(LookupTest, ExactNameWinsOverFoldedOnes) {
 // Sibling folders that differ only in case: each is tried in turn, backing
 // out of those that do not hold the rest of the path.
 TEST_F(LookupTest, BacksOutOfFoldersThatLeadNowhere) {
+  if (!dir_.CaseSensitive()) GTEST_SKIP() << "Tanks and TANKS are one folder on this file system";
   const std::string tank = dir_.Write("Tanks/tetra.rwd", "t");
   dir_.MakeDir("TANKS");                       // tried first (smallest name), empty
   const std::string weed = dir_.Write("reef/deep/Weed.bmp", "w");
@@ -97,7 +99,7 @@ TEST_F(LookupTest, BacksOutOfFoldersThatLeadNowhere) {
       {"/REEF/DEEP/WEED.BMP", weed},  // Reef/DEEP first, then reef/deep
       {"/REEF/ROCK.BMP", rock},
       {"/reef/deep/../ROCK.BMP", rock},  // the exact reef/ has no rock: back out to Reef/
-      {"/REEF/DEEP/", (dir_.path() / "Reef/DEEP").string()},
+      {"/REEF/DEEP/", dir_.File("Reef/DEEP")},
       {"/REEF/NONE.BMP", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(ResolvePath(Root() + c.path), c.want) << c.path;

@@ -6,11 +6,13 @@
 #include <string>
 
 #include "gfx/gfx.h"
+#include "support/test_support.h"
 
 namespace rw::gfx {
 namespace {
 
 TEST(Png, RoundTripKeepsEveryPixel) {
+  if (test::kGfxBare) GTEST_SKIP() << "this build's gfx writes PNGs but has no libpng to read them";
   Surface s(37, 23);
   for (int y = 0; y < s.height(); ++y)
     for (int x = 0; x < s.width(); ++x)

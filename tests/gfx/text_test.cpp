@@ -6,17 +6,36 @@
 #include <string>
 
 #include "gfx/gfx.h"
+#include "support/test_support.h"
+
+// gfx's own rasteriser opens the IPAGothic file. win32_tests compile these
+// cases again for the host's rasteriser (GDI), which opens faces by name.
+#ifdef REEFWICK_TEST_FONT_FACE
+#include "platform/win32/gdi_font.h"
+#endif
 
 namespace rw::gfx {
 namespace {
 
+#ifdef REEFWICK_TEST_FONT_FACE
+constexpr const char* kGothic = REEFWICK_TEST_FONT_FACE;
+constexpr bool kByFace = true;
+#else
 constexpr const char* kGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+constexpr bool kByFace = false;
+#endif
 constexpr Pixel kBack = 0x3366cc;
 
 class TextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kGothic)) GTEST_SKIP() << "IPAGothic is not installed";
+#ifdef REEFWICK_TEST_FONT_FACE
+    win32::UseGdiFonts();
+#endif
+    if (!kByFace && test::kGfxBare) {
+      GTEST_SKIP() << "this build's gfx has no rasteriser of its own; win32_tests run these cases through GDI";
+    }
+    if (!kByFace && !std::filesystem::exists(kGothic)) GTEST_SKIP() << "IPAGothic is not installed";
     font_ = Font::Open(kGothic, 24);
     ASSERT_NE(font_, nullptr);
   }
@@ -42,12 +61,17 @@ class TextTest : public ::testing::Test {
 };
 
 TEST_F(TextTest, OpenRefusesWhatIsNotAFont) {
+  EXPECT_EQ(Font::Open("", 24), nullptr);
+  if (kByFace) {
+    // GDI maps any face name to one it has; only a name it cannot hold is refused.
+    EXPECT_EQ(Font::Open(std::string(40, 'x'), 24), nullptr);
+    return;
+  }
   EXPECT_EQ(Font::Open("/nonexistent/font.ttf", 24), nullptr);
   const std::string junk = ::testing::TempDir() + "/gfx_not_a_font.ttf";
   std::ofstream(junk) << "this is not a font file at all";
   EXPECT_EQ(Font::Open(junk, 24), nullptr);
   std::filesystem::remove(junk);
-  EXPECT_EQ(Font::Open("", 24), nullptr);
 }
 
 TEST_F(TextTest, ExtentIsAdvanceWidthAndLineHeight) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "saver_fixture.h"
+#include "support/test_support.h"
 
 namespace savertest {
 namespace {
@@ -53,7 +54,7 @@ TEST_F(SettingsDlgTest, OpensWithTheStoredValuesAndALiveTankOverItsMarker) {
               EXPECT_EQ(d.ScrollPos(rw::kIdcFishNoBar), 12);
               EXPECT_EQ(d.Text(rw::kIdcFishNo), "12");
               EXPECT_EQ(d.Text(rw::kIdcInterval), "70");
-              EXPECT_EQ(d.Text(rw::kIdcDataFile), Tank("tetra.rwd"));
+              EXPECT_EQ(rw::test::HostPath(d.Text(rw::kIdcDataFile)), rw::test::HostPath(Tank("tetra.rwd")));
               EXPECT_TRUE(d.Checked(rw::kIdcTile));
               EXPECT_FALSE(d.Checked(rw::kIdcDesktop));
               EXPECT_FALSE(d.Checked(rw::kIdcSokozuna));

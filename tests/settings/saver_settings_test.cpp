@@ -208,12 +208,12 @@ TEST_F(DataFilePath, RelativeNamesAreFoundHereFirstThenInTheTankFolder) {
       {"C:\\fish\\a.rwd", "C:\\fish\\a.rwd"},            // a drive form is absolute
       {"/srv/tanks/a.rwd", "/srv/tanks/a.rwd"},
       {"\\\\server\\share\\a.rwd", "\\\\server\\share\\a.rwd"},  // a leading separator is absolute here
-      {"fish\\a.rwd", cur() + "/fish\\a.rwd"},
-      {"missing.rwd", cur() + "/missing.rwd"},           // nowhere: stays in the current directory
-      {"both.rwd", cur() + "/both.rwd"},                 // the user's own tank wins
-      {"tetra.rwd", tanks() + "/tetra.rwd"},             // a fresh install runs the bundled tank
-      {"TETRA.RWD", tanks() + "/TETRA.RWD"},             // found without regard to case
-      {"", cur() + "/"},
+      {"fish\\a.rwd", test::HostPath(cur() + "/fish\\a.rwd")},
+      {"missing.rwd", test::HostPath(cur() + "/missing.rwd")},  // nowhere: stays in the current directory
+      {"both.rwd", test::HostPath(cur() + "/both.rwd")},        // the user's own tank wins
+      {"tetra.rwd", test::HostPath(tanks() + "/tetra.rwd")},    // a fresh install runs the bundled tank
+      {"TETRA.RWD", test::HostPath(tanks() + "/TETRA.RWD")},    // found without regard to case
+      {"", test::HostPath(cur() + "/")},
   };
   for (const Case& c : cases) {
     RecordingStore store;
@@ -227,8 +227,8 @@ TEST_F(DataFilePath, RelativeNamesAreFoundHereFirstThenInTheTankFolder) {
 
 TEST_F(DataFilePath, DefaultNameWithoutATankFolderStaysInTheCurrentDirectory) {
   RecordingStore store;
-  EXPECT_EQ(ReadWindow(store, FixedFiles(cur(), "")).m_strDataFile, cur() + "/tetra.rwd");
-  EXPECT_EQ(ReadWindow(store, FixedFiles(cur(), tanks())).m_strDataFile, tanks() + "/tetra.rwd");
+  EXPECT_EQ(ReadWindow(store, FixedFiles(cur(), "")).m_strDataFile, test::HostPath(cur() + "/tetra.rwd"));
+  EXPECT_EQ(ReadWindow(store, FixedFiles(cur(), tanks())).m_strDataFile, test::HostPath(tanks() + "/tetra.rwd"));
 }
 
 TEST(ReadDialogSettings, BlackOutIsHeldToTheMonitorPowerDownMinutes) {

@@ -61,7 +61,7 @@ TEST_F(PlayerTest, ListOrSingleFileByNameHeldInLowerCase) {
   const std::string list = music.List("Tank.LST", Lines({"a.mid"}));
   UseSource(list);
   EXPECT_EQ(player.m_strListFile, rw::ToLowerAscii(list));
-  EXPECT_EQ(player.m_strListDir, rw::ToLowerAscii(music.dir().str() + "/"));
+  EXPECT_EQ(player.m_strListDir, rw::ToLowerAscii(rw::test::HostPath(music.dir().str() + "/")));
   EXPECT_EQ(player.m_strMidiFile, "");
   EXPECT_EQ(player.m_nCount, 1);
   // The lower-cased list is still found.

@@ -1,5 +1,6 @@
 // The image comparison tells where pictures differ and leaves them to look at.
 #include "support/image_check.h"
+#include "support/test_support.h"
 
 #include <filesystem>
 #include <string>
@@ -28,6 +29,11 @@ TEST(SameImage, ADifferenceIsPlacedCountedAndWrittenAsThreePictures) {
 
   const std::string stem = (rw::test::ImageOutputDir() / rw::test::ImageFileStem("frame")).string();
   EXPECT_NE(message.find(stem), std::string::npos) << message;
+  if (rw::test::kGfxBare) {
+    // Written, but this build's gfx cannot read PNGs back.
+    for (const char* what : {"-actual.png", "-expected.png", "-diff.png"}) EXPECT_TRUE(fs::exists(stem + what));
+    return;
+  }
   Surface got, want, diff;
   ASSERT_TRUE(rw::gfx::ReadPng(stem + "-actual.png", got));
   ASSERT_TRUE(rw::gfx::ReadPng(stem + "-expected.png", want));

@@ -20,6 +20,14 @@
 
 namespace rw::test {
 
+// The Windows build's gfx is bare: no libpng to read PNGs, no rasteriser of
+// its own (the host draws the glyphs). Tests of those pieces skip there.
+#if defined(REEFWICK_GFX_BARE) && REEFWICK_GFX_BARE
+inline constexpr bool kGfxBare = true;
+#else
+inline constexpr bool kGfxBare = false;
+#endif
+
 // ---- files ---------------------------------------------------------------------
 // A fresh folder under the system's temporary folder, removed afterwards.
 class ScratchDir {
@@ -40,26 +48,52 @@ class ScratchDir {
   ScratchDir& operator=(const ScratchDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  std::string str() const { return path_.string(); }
+  std::string str() const { return Utf8(path_); }
   // Paths in the host's own separators, as the lookup gives them back.
-  std::string File(std::string_view rel) const { return (path_ / rel).make_preferred().string(); }
+  std::string File(std::string_view rel) const { return Utf8((path_ / Rel(rel)).make_preferred()); }
 
   // Writes bytes exactly as given to a file below the folder (its folders
   // made as needed) and gives the file's path.
   std::string Write(std::string_view rel, std::string_view bytes) const {
-    const auto p = path_ / rel;
+    const auto p = path_ / Rel(rel);
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return std::filesystem::path(p).make_preferred().string();
+    return Utf8(std::filesystem::path(p).make_preferred());
   }
   std::string MakeDir(std::string_view rel) const {
-    std::filesystem::create_directories(path_ / rel);
-    return (path_ / rel).make_preferred().string();
+    std::filesystem::create_directories(path_ / Rel(rel));
+    return Utf8((path_ / Rel(rel)).make_preferred());
+  }
+  // Whether the file system here holds two names that differ only in case
+  // (not on Windows): tests that make such pairs skip where it does not.
+  bool CaseSensitive() const {
+    const auto probe = path_ / ".case-probe";
+    std::ofstream(probe).put('x');
+    std::error_code ec;
+    const bool blind = std::filesystem::exists(path_ / ".CASE-PROBE", ec);
+    std::filesystem::remove(probe, ec);
+    return !blind;
   }
 
  private:
+  // Names are UTF-8, which <filesystem>'s narrow strings are not on Windows.
+  static std::filesystem::path Rel(std::string_view utf8) {
+    return std::filesystem::path(std::u8string_view(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+  }
+  static std::string Utf8(const std::filesystem::path& p) {
+    const std::u8string s = p.u8string();
+    return std::string(s.begin(), s.end());
+  }
+
   std::filesystem::path path_;
 };
+
+// A path as the host spells it: "/" becomes the host's separator where that
+// is another (Windows). Tests compare paths the system built with those
+// they expect through it; on Linux it changes nothing.
+inline std::string HostPath(std::string_view path) {
+  return std::filesystem::path(path).make_preferred().string();
+}
 
 // Lines joined with "\n" (and one after the last).
 inline std::string Lines(std::initializer_list<std::string_view> lines) {

@@ -1,9 +1,10 @@
-// Font for builds without FreeType (the Windows cross build): no face file
-// opens, so text is not drawn. Callers already handle a missing face.
-#include "gfx/gfx.h"
+// No rasteriser of gfx's own in builds without FreeType (the Windows cross
+// build): without the host's font maker no face opens, and callers already
+// handle a missing face.
+#include "gfx/font_maker.h"
 
-namespace rw::gfx {
+namespace rw::gfx::detail {
 
-std::unique_ptr<Font> Font::Open(const std::string&, int, int) { return nullptr; }
+std::unique_ptr<Font> OpenOwnFont(const std::string&, int, int) { return nullptr; }
 
-}  // namespace rw::gfx
+}  // namespace rw::gfx::detail
