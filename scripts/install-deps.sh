@@ -21,7 +21,7 @@ LINUX_PACKAGES=(
 # Wine with its fonts and the Japanese face, and the locale that makes
 # Wine's ANSI code page 932.
 WINDOWS_PACKAGES=(
-  build-essential cmake ninja-build pkg-config libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev libssl-dev zip
+  build-essential cmake ninja-build pkg-config libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev libssl-dev
   g++-mingw-w64-x86-64-posix googletest
   wine wine64 fonts-wine fonts-ipafont-gothic xvfb locales
 )
