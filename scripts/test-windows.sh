@@ -22,6 +22,8 @@ XVFB_PID=$!
 read -r -t 30 display <&"$xvfb_fd"
 export DISPLAY=":$display"
 export WINE_PREFIX_DIR="$prefix"
+# Each test takes seconds; a Wine that hangs is stopped well before ctest's limit.
+export WINE_TIMEOUT=${WINE_TIMEOUT:-120}
 # Set the prefix up once before the tests run in parallel.
 ./scripts/wine-run.sh cmd /c exit 0 </dev/null >/dev/null 2>&1
 JOBS=${JOBS:-$(nproc)}
