@@ -98,9 +98,10 @@ void ExpectTank(Display* d, ::Window host, int w, int h, const std::string& what
 // Ends the process with sig and expects it gone, status 0, soon.
 void ExpectEndsBySignal(pid_t p, int sig, const std::string& what) {
   kill(p, sig);
-  // A few seconds: sanitized builds on a busy machine take their time.
-  const std::optional<int> code = Wait(p, 3000);
-  Check(code.has_value(), what + ": ends within three seconds");
+  // Seconds, not the moment: a sanitized build on a busy machine checks for
+  // leaks on its way out, and the wait ends as soon as the process does.
+  const std::optional<int> code = Wait(p, 10000);
+  Check(code.has_value(), what + ": ends within ten seconds");
   Check(code == 0, what + ": exit status 0 (" + (code ? std::to_string(*code) : std::string("still running")) + ")");
   if (!code) Reap(p);
 }
@@ -154,7 +155,7 @@ int main(int argc, char** argv) {
     XSync(d, False);
     Check(Until([&] { return ChildOfSize(d, host, 400, 300); }, 10000), "/p: the tank follows the host's new size");
     // The old tank goes once the new one stands (a sanitized build takes its time).
-    Check(Until([&] { return Children(d, host).size() == 1; }, 3000), "/p: one tank after the resize");
+    Check(Until([&] { return Children(d, host).size() == 1; }, 10000), "/p: one tank after the resize");
     XDestroyWindow(d, host);
     XSync(d, False);
     const std::optional<int> code = Wait(p, 5000);
