@@ -18,7 +18,7 @@ namespace {
 
 class Win32WindowTest : public ::testing::Test {
  protected:
-  platform::WindowSpec Spec(int x, int y, int w, int h) {
+  platform::WindowSpec Placed(int x, int y, int w, int h) {
     platform::WindowSpec ws;
     ws.rect = {x, y, w, h};
     ws.topmost = true;
@@ -32,7 +32,7 @@ class Win32WindowTest : public ::testing::Test {
 };
 
 TEST_F(Win32WindowTest, OnlyTheInvalidatedRectanglesReachTheScreenTheRightWayUp) {
-  platform::Window* w = windows.CreateWindow(Spec(40, 30, 200, 120), ev);
+  platform::Window* w = windows.CreateWindow(Placed(40, 30, 200, 120), ev);
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return ev.count("paint") >= 1; }));
   PumpMessages(100);
@@ -74,7 +74,7 @@ TEST_F(Win32WindowTest, OnlyTheInvalidatedRectanglesReachTheScreenTheRightWayUp)
 }
 
 TEST_F(Win32WindowTest, TheDesktopsMessagesReachTheSystemAsItsEvents) {
-  platform::Window* w = windows.CreateWindow(Spec(0, 0, 64, 48), ev);
+  platform::Window* w = windows.CreateWindow(Placed(0, 0, 64, 48), ev);
   ASSERT_NE(w, nullptr);
   PumpMessages(100);
   const HWND h = Hwnd(w);
@@ -151,7 +151,7 @@ TEST_F(Win32WindowTest, AChildOfAnotherProgramsWindowGoesWithItAndFillsIt) {
 }
 
 TEST_F(Win32WindowTest, ATopmostWindowStepsBackToTheBottomAndComesForwardAgain) {
-  platform::Window* w = windows.CreateWindow(Spec(0, 0, 64, 48), ev);
+  platform::Window* w = windows.CreateWindow(Placed(0, 0, 64, 48), ev);
   ASSERT_NE(w, nullptr);
   PumpMessages(50);
   const HWND h = Hwnd(w);
