@@ -3,6 +3,8 @@
 // the command line in the host's forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -102,6 +104,57 @@ TEST(SaverRun, TheSaverCoversTheScreenWithTheTankAndAOnePixelMoveEndsIt) {
 
   // One pixel to the side ends it.
   SetCursorPos(201, 200);
+  EXPECT_EQ(saver.EndedWithin(5000), 0);
+}
+
+// Several monitors: a tank on each, every one covering its monitor, and
+// they end together. The desktop of scripts/test-windows.sh has one
+// monitor; tests/win32/two_monitors.sh runs this on two and sets
+// REEFWICK_WANT_MONITORS so a desktop that lost one fails, not skips.
+TEST(SaverRun, EveryMonitorGetsATankAndOneMoveEndsThemAll) {
+  const char* want = std::getenv("REEFWICK_WANT_MONITORS");
+  win32::Win32WindowSystem windows;
+  const std::vector<platform::Rect> monitors = windows.Monitors();
+  if (want != nullptr) {
+    ASSERT_EQ(monitors.size(), static_cast<std::size_t>(std::atoi(want)));
+  }
+  if (monitors.size() < 2) GTEST_SKIP() << "one monitor on this desktop";
+  MONITORINFO primary{};
+  primary.cbSize = sizeof primary;
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary));
+  EXPECT_EQ(monitors.front(), (platform::Rect{primary.rcMonitor.left, primary.rcMonitor.top,
+                                              primary.rcMonitor.right - primary.rcMonitor.left,
+                                              primary.rcMonitor.bottom - primary.rcMonitor.top}))
+      << "the primary monitor comes first";
+
+  SetCursorPos(100, 100);
+  SaverProcess saver(L"/s");
+  ASSERT_TRUE(saver.started());
+  std::vector<platform::Rect> tanks;
+  const auto find_tanks = [&] {
+    tanks.clear();
+    EnumWindows(
+        [](HWND w, LPARAM found) {
+          wchar_t title[64] = {};
+          GetWindowTextW(w, title, 64);
+          RECT r;
+          if (IsWindowVisible(w) && std::wstring(title) == L"YM's Reefwick Aquarium" && GetWindowRect(w, &r))
+            reinterpret_cast<std::vector<platform::Rect>*>(found)->push_back(
+                {r.left, r.top, r.right - r.left, r.bottom - r.top});
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&tanks));
+    return tanks.size() >= monitors.size();
+  };
+  ASSERT_TRUE(PumpUntil(find_tanks, 20000)) << tanks.size() << " tanks";
+  PumpMessages(1000);
+  find_tanks();
+  for (const platform::Rect& m : monitors) {
+    EXPECT_EQ(std::count(tanks.begin(), tanks.end(), m), 1) << m.x << "," << m.y << " " << m.w << "x" << m.h;
+  }
+  EXPECT_EQ(tanks.size(), monitors.size());
+  ASSERT_TRUE(saver.running());
+  SetCursorPos(101, 100);
   EXPECT_EQ(saver.EndedWithin(5000), 0);
 }
 
