@@ -148,14 +148,22 @@ int main(int argc, char** argv) {
         "the menu closes");
   Sleep(300);
   const rw::gfx::Surface fed = Screenshot(d);
-  Sleep(2000);
-  const rw::gfx::Surface sunk = Screenshot(d);
-  rw::gfx::WritePng(sunk, out + "/saver_x11_fed.png");
-  const auto first = FindPellets(fed, *pellet), later = FindPellets(sunk, *pellet);
+  const auto first = FindPellets(fed, *pellet);
   Check(first.size() >= 5, "food in the water (" + std::to_string(first.size()) + " pellets)");
   bool near = !first.empty();
   for (const auto& p : first) near = near && p.first >= 190 && p.first <= 610 && p.second < 200;
   Check(near, "the food falls around the pointer, near the top");
+  // Watched until it has sunk, not for a fixed time: a sanitized saver on a
+  // busy machine draws fewer frames a second.
+  Sleep(2000);
+  rw::gfx::Surface sunk = Screenshot(d);
+  auto later = FindPellets(sunk, *pellet);
+  Until([&] {
+    sunk = Screenshot(d);
+    later = FindPellets(sunk, *pellet);
+    return MeanY(later) > MeanY(first) + 3;
+  }, 15000);
+  rw::gfx::WritePng(sunk, out + "/saver_x11_fed.png");
   Check(MeanY(later) > MeanY(first) + 3,
         "the food sinks (mean row " + std::to_string(MeanY(first)) + " -> " + std::to_string(MeanY(later)) + ")");
   Check(Running(saver), "feeding does not end the saver");
