@@ -70,19 +70,22 @@ Bitmap MakeBitmap(int w, int h, int depth) {
   return b;
 }
 
-void BM_StretchDib(benchmark::State& state, int depth, Rop rop) {
-  const Bitmap b = MakeBitmap(640, 480, depth);
-  Surface frame(1920, 1080);
+void BM_StretchDib(benchmark::State& state, int depth, Rop rop, int sw, int sh, int dw, int dh) {
+  const Bitmap b = MakeBitmap(sw, sh, depth);
+  Surface frame(dw, dh);
   for (auto _ : state) {
-    rw::gfx::StretchDib(frame, 0, 0, 1920, 1080, b.view(), 0, 0, 640, 480, rop);
+    rw::gfx::StretchDib(frame, 0, 0, dw, dh, b.view(), 0, 0, sw, sh, rop);
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * std::int64_t{1920} * 1080);
+  state.SetItemsProcessed(state.iterations() * std::int64_t{dw} * dh);
 }
-BENCHMARK_CAPTURE(BM_StretchDib, copy_8bit_640x480_to_1920x1080, 8, Rop::Copy);
-BENCHMARK_CAPTURE(BM_StretchDib, copy_24bit_640x480_to_1920x1080, 24, Rop::Copy);
-BENCHMARK_CAPTURE(BM_StretchDib, and_8bit_640x480_to_1920x1080, 8, Rop::And);
-BENCHMARK_CAPTURE(BM_StretchDib, and_24bit_640x480_to_1920x1080, 24, Rop::And);
+BENCHMARK_CAPTURE(BM_StretchDib, copy_8bit_640x480_to_1920x1080, 8, Rop::Copy, 640, 480, 1920, 1080);
+BENCHMARK_CAPTURE(BM_StretchDib, copy_24bit_640x480_to_1920x1080, 24, Rop::Copy, 640, 480, 1920, 1080);
+BENCHMARK_CAPTURE(BM_StretchDib, and_8bit_640x480_to_1920x1080, 8, Rop::And, 640, 480, 1920, 1080);
+BENCHMARK_CAPTURE(BM_StretchDib, and_24bit_640x480_to_1920x1080, 24, Rop::And, 640, 480, 1920, 1080);
+// A full-screen background as a tank starts: the picture stretched onto
+// the background surface, one pixel wider and taller than the screen.
+BENCHMARK_CAPTURE(BM_StretchDib, copy_24bit_1920x1080_to_1921x1081, 24, Rop::Copy, 1920, 1080, 1921, 1081);
 
 // The turning fish: a mirrored, squeezed sprite stretch between surfaces.
 void BM_StretchBlitMirrored(benchmark::State& state) {

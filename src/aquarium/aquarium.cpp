@@ -205,6 +205,7 @@ void CAquaWnd::PlaceAccessories(int w, int h) {
 }
 
 void CAquaWnd::RebuildStillTank() {
+  const FolderListingScope listings;
   const platform::Size r = ClientSize();
   BuildBackground(r.w, r.h);
   if (!m_bDataRead) {
@@ -330,6 +331,8 @@ bool CAquaWnd::LoadDataFile() {
 }
 
 bool CAquaWnd::LoadScene() {
+  // The load resolves every name of the tank through the same folders.
+  const FolderListingScope listings;
   // 1, 2.
   ReleaseScene();
   TakeSceneSettings();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <climits>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <string>
@@ -111,6 +112,28 @@ std::string ResolvePath(std::string_view path);
 // as "name." (so "*.*" finds it), and a folder other than the root lists
 // "." and "..", so "dir/*" is true for an existing empty dir.
 bool FileExists(std::string_view path);
+
+// While one lives, the path lookups of its thread (ResolvePath, FileExists
+// and every reader that opens a file by name) list each folder once and
+// keep the listing, instead of listing it again for every name: a scene
+// load resolves dozens of upper-cased names through the same folders, one
+// of them often a large one (/tmp, /usr/share). Which file a name finds is
+// unchanged. For work that changes none of the folders it looks in, such
+// as one scene load; an inner scope adds nothing to an outer one. Owned by
+// whoever makes it, it leaves nothing behind: two tanks loading on two
+// threads each use their own.
+class FolderListingScope {
+ public:
+  FolderListingScope();
+  ~FolderListingScope();
+  FolderListingScope(const FolderListingScope&) = delete;
+  FolderListingScope& operator=(const FolderListingScope&) = delete;
+
+  struct Listings;
+
+ private:
+  std::unique_ptr<Listings> m_pListings;  // empty when an outer scope serves
+};
 
 // ---- outside files ----------------------------------------------------------
 // Opens a host path for reading as bytes; nullptr when nothing is there or

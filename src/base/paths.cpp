@@ -2,6 +2,10 @@
 // names without regard to letter case.
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <system_error>
 #include <vector>
 
@@ -44,6 +48,36 @@ bool Exists(const fs::path& p) {
   return fs::exists(p, ec);
 }
 
+// A folder's entries by their ASCII-folded names; listed is false when
+// nothing could be listed.
+struct FolderListing {
+  bool listed = false;
+  std::unordered_map<std::string, std::vector<std::string>> byFolded;
+};
+
+FolderListing ListFolder(const fs::path& folder) {
+  FolderListing l;
+  std::error_code ec;
+  fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    l.listed = true;
+    std::string entry = Utf8Of(it->path().filename());
+    l.byFolded[ToLowerAscii(entry)].push_back(std::move(entry));
+  }
+  return l;
+}
+
+// The listings a FolderListingScope keeps for its thread.
+thread_local FolderListingScope::Listings* t_pListings = nullptr;
+
+}  // namespace
+
+struct FolderListingScope::Listings {
+  std::map<fs::path, FolderListing> folders;
+};
+
+namespace {
+
 // The entries of folder named like name, in the order they are tried: the
 // exact name first when it exists, then the case-folded matches from the
 // smallest name up (so the answer does not depend on the order the folder
@@ -52,22 +86,30 @@ std::vector<std::string> FindEntries(const fs::path& folder, std::string_view na
   std::vector<std::string> found;
   const fs::path exact = folder / FsPath(name);
   bool hasExact = wantFolder ? IsDirectory(exact) : Exists(exact);
+  FolderListing fresh;
+  const FolderListing* listing = &fresh;
+  if (t_pListings != nullptr) {
+    auto [it, added] = t_pListings->folders.try_emplace(folder);
+    if (added) it->second = ListFolder(folder);
+    listing = &it->second;
+  } else {
+    fresh = ListFolder(folder);
+  }
   // On a file system that ignores case the exact name "exists" in any
   // spelling; the folder's listing says whether it is spelt so on disk, so
   // the answer carries the stored spelling there too.
   bool listedExact = false;
-  bool listed = false;
-  std::error_code ec;
-  fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    listed = true;
-    std::string entry = Utf8Of(it->path().filename());
-    if (entry == name) listedExact = true;
-    if (entry == name || !EqualsIgnoreCaseAscii(entry, name)) continue;
-    if (wantFolder && !IsDirectory(it->path())) continue;
-    found.push_back(std::move(entry));
+  if (auto names = listing->byFolded.find(ToLowerAscii(name)); names != listing->byFolded.end()) {
+    for (const std::string& entry : names->second) {
+      if (entry == name) {
+        listedExact = true;
+        continue;
+      }
+      if (wantFolder && !IsDirectory(folder / FsPath(entry))) continue;
+      found.push_back(entry);
+    }
   }
-  if (hasExact && listed && !listedExact && !found.empty()) hasExact = false;
+  if (hasExact && listing->listed && !listedExact && !found.empty()) hasExact = false;
   std::sort(found.begin(), found.end());
   if (hasExact) found.insert(found.begin(), std::string(name));
   return found;
@@ -164,6 +206,16 @@ bool MatchesSearch(std::string_view pat, const std::string& name) {
 }
 
 }  // namespace
+
+FolderListingScope::FolderListingScope() {
+  if (t_pListings != nullptr) return;
+  m_pListings = std::make_unique<Listings>();
+  t_pListings = m_pListings.get();
+}
+
+FolderListingScope::~FolderListingScope() {
+  if (m_pListings != nullptr) t_pListings = nullptr;
+}
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 

@@ -155,19 +155,57 @@ class AxisPlan {
 // stack: no allocation per call.
 constexpr int kColumnChunk = 2048;
 
+// A chunk's source columns as runs of consecutive ones: destination
+// columns at .. at + len - 1 take source columns sx .. sx + len - 1. A 1:1
+// or nearly 1:1 stretch (a picture drawn at its size, or one pixel wider
+// or narrower) is one or two long runs.
+struct ColumnRun {
+  int at, sx, len;
+};
+constexpr int kMaxColumnRuns = 8;
+
+// The runs of table[0 .. len), or 0 when there are more than
+// kMaxColumnRuns (a real stretch or a mirror: the table is used as it is).
+inline int FindColumnRuns(const std::int32_t* table, int len, ColumnRun* runs) {
+  int n = 0, start = 0;
+  for (int c = 1; c <= len; ++c) {
+    if (c < len && table[c] == table[c - 1] + 1) continue;
+    if (n == kMaxColumnRuns) return 0;
+    runs[n++] = {start, table[start], c - start};
+    start = c;
+  }
+  return n;
+}
+
+// One run of a source row drawn with R: the source's own Run where it has
+// one (a faster conversion of consecutive pixels), else pixel by pixel.
+template <Rop R, typename Src>
+inline void DrawRun(Pixel* d, const Src& src, const std::uint8_t* row, int sx, int len) {
+  if constexpr (requires { src.template Run<R>(d, row, sx, len); }) {
+    src.template Run<R>(d, row, sx, len);
+  } else {
+    for (int c = 0; c < len; ++c) d[c] = Apply<R>(d[c], src.Get(row, sx + c));
+  }
+}
+
 // Nearest-neighbour stretch into dst along two planned axes. Src provides
 //   const std::uint8_t* Row(int source_y) const;   // nullptr: row absent
 //   Pixel Get(const std::uint8_t* row, int source_x) const;
+// and may provide
+//   template <Rop R> void Run(Pixel* d, const std::uint8_t* row, int sx, int len) const;
+// which draws source pixels sx .. sx + len - 1 exactly as Get would.
 template <typename Src>
 void StretchRows(Surface& dst, const AxisPlan& ax, const AxisPlan& ay,
                  const Src& src, Rop rop) {
   if (ax.count() <= 0 || ay.count() <= 0) return;
   std::int32_t table[kColumnChunk];
+  ColumnRun runs[kMaxColumnRuns];
   DispatchRop(rop, [&]<Rop R>() {
     for (int cx = 0; cx < ax.count(); cx += kColumnChunk) {
       const int x0 = ax.first() + cx;
       const int len = std::min(kColumnChunk, ax.count() - cx);
       ax.SourceRun(x0, len, table);
+      const int nruns = FindColumnRuns(table, len, runs);
       int prev_sy = -1;
       const Pixel* prev_row = nullptr;
       for (int y = ay.first(); y < ay.first() + ay.count(); ++y) {
@@ -183,7 +221,11 @@ void StretchRows(Surface& dst, const AxisPlan& ax, const AxisPlan& ay,
         }
         const std::uint8_t* s = src.Row(sy);
         if (!s) continue;
-        for (int c = 0; c < len; ++c) d[c] = Apply<R>(d[c], src.Get(s, table[c]));
+        if (nruns > 0) {
+          for (int r = 0; r < nruns; ++r) DrawRun<R>(d + runs[r].at, src, s, runs[r].sx, runs[r].len);
+        } else {
+          for (int c = 0; c < len; ++c) d[c] = Apply<R>(d[c], src.Get(s, table[c]));
+        }
         prev_sy = sy;
         prev_row = d;
       }

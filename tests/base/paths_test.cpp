@@ -108,6 +108,40 @@ TEST_F(LookupTest, BacksOutOfFoldersThatLeadNowhere) {
   EXPECT_FALSE(FileExists(Root() + "/REEF/DEEP/X*"));
 }
 
+// A scene load keeps the folders' listings while it lasts: every answer is
+// the one a fresh lookup gives, exact names and case pairs included.
+TEST_F(LookupTest, KeptListingsGiveTheSameAnswers) {
+  const std::string paths[] = {
+      "/Data/Sea.bmp", "/DATA/SEA.BMP", "/DATA/a.bmp", "/DATA/A.BMP", "/DATA/a.BMP", "/data/sub/",
+      "/DATA/SUB/../SEA.BMP", "\\DATA\\SUB\\WEED.BMP", "/DATA/NONE.BMP", "/NONE/SEA.BMP", "/DATA/SEA.BMP/X",
+  };
+  const std::string patterns[] = {"/DATA/*.BMP", "/DATA/SUB/?.BMP", "/EMPTY/*.BMP", "/DATA/README.*"};
+  std::vector<std::string> fresh;
+  std::vector<bool> found;
+  for (const std::string& p : paths) fresh.push_back(ResolvePath(Root() + p));
+  for (const std::string& p : patterns) found.push_back(FileExists(Root() + p));
+  FolderListingScope scope;
+  for (int round = 0; round < 2; ++round) {  // the second round is served from kept listings
+    for (std::size_t i = 0; i < std::size(paths); ++i) EXPECT_EQ(ResolvePath(Root() + paths[i]), fresh[i]) << paths[i];
+    for (std::size_t i = 0; i < std::size(patterns); ++i) EXPECT_EQ(FileExists(Root() + patterns[i]), found[i]) << patterns[i];
+  }
+}
+
+// The listings live as long as the outermost scope, and no longer: a name
+// added meanwhile is found once the load is over.
+TEST_F(LookupTest, KeptListingsEndWithTheirScope) {
+  if (!dir_.CaseSensitive()) GTEST_SKIP() << "any spelling of a new name is there on this file system";
+  const std::string name = Root() + "/DATA/NEW.BMP";
+  {
+    FolderListingScope outer;
+    EXPECT_EQ(ResolvePath(name), "");
+    { FolderListingScope inner; }
+    dir_.Write("Data/New.bmp", "n");
+    EXPECT_EQ(ResolvePath(name), "") << "the outer scope's listing serves";
+  }
+  EXPECT_EQ(ResolvePath(name), dir_.File("Data/New.bmp"));
+}
+
 TEST_F(LookupTest, DotsAndMisses) {
   EXPECT_EQ(ResolvePath(Root() + "/DATA/SUB/../SEA.BMP"), sea_);
   EXPECT_EQ(ResolvePath(Root() + "/./DATA/./SEA.BMP"), sea_);

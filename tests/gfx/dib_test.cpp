@@ -255,6 +255,60 @@ TEST(StretchDib, SharesTheSurfaceMapping) {
   }
 }
 
+// Pictures drawn at or near their own size take consecutive source pixels
+// in runs, converted without the column table (24 bits: four pixels from
+// three words). Every such draw must equal the plain surface stretch of the
+// same pixels: odd widths whose rows carry padding, both row orders, blocks
+// one pixel wider or narrower, offsets, clipping, mirrors, every operation.
+TEST(StretchDib, RunsOfConsecutivePixelsMatchTheSurfaceStretch) {
+  struct Size {
+    int w, h;
+  } sizes[] = {{1, 2}, {3, 3}, {5, 2}, {7, 3}, {8, 2}, {37, 3}, {2100, 2}};
+  for (const Size sz : sizes) {
+    // Known pixels, encoded as 24-bit rows top first.
+    Surface plain(sz.w, sz.h, 0);
+    std::vector<Bytes> rows;
+    for (int y = 0; y < sz.h; ++y) {
+      Bytes r((3 * sz.w + 3) / 4 * 4, 0xee);  // padding bytes that must not show
+      for (int x = 0; x < sz.w; ++x) {
+        const Pixel p = (static_cast<Pixel>(x * 2654435761u) ^ static_cast<Pixel>(y * 40503u)) & 0xffffff;
+        plain.set(x, y, p);
+        r[3 * x] = static_cast<std::uint8_t>(p);
+        r[3 * x + 1] = static_cast<std::uint8_t>(p >> 8);
+        r[3 * x + 2] = static_cast<std::uint8_t>(p >> 16);
+      }
+      rows.push_back(r);
+    }
+    struct Block {
+      int dx, dw, sx, sw;
+    } blocks[] = {
+        {0, sz.w, 0, sz.w},          {0, sz.w + 1, 0, sz.w},      {1, sz.w - 1, 0, sz.w},
+        {0, sz.w - 1, 1, sz.w - 1},  {-2, sz.w, 0, sz.w},         {0, 2 * sz.w, 0, sz.w},
+        {sz.w, -sz.w, 0, sz.w},      {0, sz.w, sz.w, -sz.w},      {0, sz.w + 3, 0, sz.w + 2},
+    };
+    for (bool top_down : {false, true}) {
+      const Dib d = Make(sz.w, 24, 0, 0, {}, rows, top_down);
+      for (const Block& b : blocks) {
+        for (Rop rop : {Rop::Copy, Rop::And, Rop::Or, Rop::Xor}) {
+          const int dh = sz.h + 1;  // the first row repeats, as a background one pixel taller does
+          Surface got(2 * sz.w + 4, dh + 1, 0), want(2 * sz.w + 4, dh + 1, 0);
+          for (int y = 0; y <= dh; ++y) {
+            for (int x = 0; x < got.width(); ++x) {
+              got.set(x, y, 0x5a3c96u * static_cast<Pixel>(x + 7 * y + 1));
+              want.set(x, y, got.at(x, y));
+            }
+          }
+          ASSERT_TRUE(StretchDib(got, b.dx, 0, b.dw, dh, d.view(), b.sx, 0, b.sw, sz.h, rop));
+          StretchBlit(want, b.dx, 0, b.dw, dh, plain, b.sx, 0, b.sw, sz.h, rop);
+          ASSERT_EQ(got.pixels(), want.pixels())
+              << sz.w << "x" << sz.h << (top_down ? " top-down" : " bottom-up") << ": " << b.dx << " " << b.dw
+              << " from " << b.sx << " " << b.sw << " rop " << static_cast<int>(rop);
+        }
+      }
+    }
+  }
+}
+
 TEST(StretchDib, DrawsOnlyTheRowsTheBitsHold) {
   // 2 x 4, 8 bits, rows top first of colours 1, 2, 3, 4; stride 4.
   const Bytes pal{1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0};

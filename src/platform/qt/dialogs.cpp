@@ -31,6 +31,7 @@
 #include <QWindow>
 
 #include "platform/posix/posix.h"
+#include "platform/qt/app_icon.h"
 
 namespace rw::qt {
 
@@ -742,25 +743,8 @@ QFont QtDialogs::FontFor(const std::string& face, int point_size) {
 }
 
 QIcon QtDialogs::ProgramIcon() {
-  if (icon_) return *icon_;
-  QIcon icon;
-  if (!tank_dir_.empty()) {
-    const QDir tanks(QString::fromStdString(tank_dir_));
-    // Beside the built tanks: ../icons/reefwick-N.png; installed:
-    // ../../icons/hicolor/NxN/apps/reefwick.png.
-    for (const int n : {16, 32, 48, 64, 128, 256}) {
-      const QString built = tanks.filePath(QStringLiteral("../icons/reefwick-%1.png").arg(n));
-      const QString installed = tanks.filePath(QStringLiteral("../../icons/hicolor/%1x%1/apps/reefwick.png").arg(n));
-      if (QFileInfo::exists(built)) {
-        icon.addFile(built, QSize(n, n));
-      } else if (QFileInfo::exists(installed)) {
-        icon.addFile(installed, QSize(n, n));
-      }
-    }
-  }
-  if (icon.isNull()) icon = QIcon::fromTheme(QStringLiteral("reefwick"));
-  icon_ = icon;
-  return icon;
+  if (!icon_) icon_ = FindAppIcon(tank_dir_);
+  return *icon_;
 }
 
 QWidget* QtDialogs::OwnerWidget(const platform::WindowParent& owner) const {

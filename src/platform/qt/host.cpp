@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QTranslator>
 
-#include "platform/qt/app_icon.h"
 #include "platform/qt/x11_display.h"
 
 namespace rw::qt {
@@ -80,8 +80,6 @@ QtHost::QtHost(int argc, char** argv)
   ReleaseReachableDisplay();
   // The system decides when the program ends (its loop's Quit).
   QApplication::setQuitOnLastWindowClosed(false);
-  // Every top-level window (tank, dialogs, message boxes) carries it.
-  if (const QIcon icon = FindAppIcon(files_.TankDirectory()); !icon.isNull()) QApplication::setWindowIcon(icon);
 
   // The desktop's own texts (stock buttons "キャンセル", "はい", "いいえ" ...)
   // are Japanese, whatever the locale, as the system's own texts are.
@@ -94,6 +92,14 @@ QtHost::QtHost(int argc, char** argv)
   dialogs_ = std::make_unique<QtDialogs>(*windows_, fonts_);
   dialogs_->SetTankDirectory(files_.TankDirectory());
   menus_ = std::make_unique<QtMenus>(*windows_);
+  // Every top-level window (tank, dialogs, message boxes) carries the
+  // program icon. Its six sizes are decoded, and sent with each window, on
+  // the loop's first turn: a saver's first picture does not wait for them.
+  // Windows made before then take it on; a dialog sets its own at once.
+  icon_context_ = std::make_unique<QObject>();
+  QTimer::singleShot(0, icon_context_.get(), [this] {
+    if (const QIcon icon = dialogs_->ProgramIcon(); !icon.isNull()) QApplication::setWindowIcon(icon);
+  });
 
   // The server's own screen saver started: our visible top-level windows
   // hear it as the screen-saver command (a running saver ignores it).
@@ -112,6 +118,7 @@ QtHost::QtHost(int argc, char** argv)
 }
 
 QtHost::~QtHost() {
+  icon_context_.reset();
   instance_notifier_.reset();
   windows_->DestroyAll();
   // Widgets whose deletion waits for the loop go now, while Qt is there.

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <QObject>
+
 #include "platform/platform.h"
 #include "platform/posix/posix.h"
 #include "platform/qt/dialogs.h"
@@ -105,6 +107,8 @@ class QtHost final : public platform::Host {
   std::unique_ptr<QtWindowSystem> windows_;
   std::unique_ptr<QtDialogs> dialogs_;
   std::unique_ptr<QtMenus> menus_;
+  // Ends the icon's pending hand-over with the host.
+  std::unique_ptr<QObject> icon_context_;
 };
 
 }  // namespace rw::qt
