@@ -24,6 +24,21 @@ bool SurfaceSizeOk(std::int64_t w, std::int64_t h) {
 
 }  // namespace
 
+void FrameSurface::Own(std::unique_ptr<gfx::Surface> own) {
+  m_pOwn = std::move(own);
+  m_pWindow = nullptr;
+}
+
+void FrameSurface::UseCanvas(platform::Window& window) {
+  m_pOwn.reset();
+  m_pWindow = &window;
+}
+
+void FrameSurface::reset() {
+  m_pOwn.reset();
+  m_pWindow = nullptr;
+}
+
 CAquaWnd::CAquaWnd(platform::Host& host, bool bAutoDelete, AquaProgram* program)
     : m_bAutoDelete(bAutoDelete), m_BgmPlayer(host, m_random), m_host(host), m_pProgram(program) {
   if (m_pProgram == nullptr) {
@@ -132,22 +147,34 @@ bool CAquaWnd::Create(const platform::WindowSpec& ws) {
   } else {
     m_firstBack = {true, w, h, m_nBackMode, m_strBackImage, m_strBackColor};
   }
-  // 7.
-  m_pFrameDC = std::make_unique<gfx::Surface>(w, h);
-  if (!m_pBackDC->valid() || !m_pScreenDC || !m_pFrameDC->valid()) return false;
-  // 8.
-  if (BGM) SetMusic(true);
-
-  // 9.
   platform::WindowSpec made = ws;
   made.title.clear();
   if (m_dScale != 1.0 && !m_bDaemonHosted) {
     made.rect.w = static_cast<int>(m_dScale * 640);
     made.rect.h = static_cast<int>(m_dScale * 480);
   }
+  // 7. A window as large as the tank is composed in its own canvas, made
+  // with it; any other gets a frame surface of its own now.
+  const bool onCanvas = made.rect.w == w && made.rect.h == h;
+  if (!onCanvas) m_pFrameDC.Own(std::make_unique<gfx::Surface>(w, h));
+  if (!m_pBackDC->valid() || !m_pScreenDC || (!onCanvas && !m_pFrameDC->valid())) return false;
+  // 8.
+  if (BGM) SetMusic(true);
+
+  // 9.
   m_pWindow = m_host.windows().CreateWindow(made, *this);
   if (m_pWindow == nullptr) return false;
   m_ptOrigin = {made.rect.x, made.rect.y};
+  if (onCanvas) {
+    const gfx::Surface& canvas = m_pWindow->canvas();
+    if (canvas.valid() && canvas.width() == w && canvas.height() == h) {
+      m_pFrameDC.UseCanvas(*m_pWindow);
+    } else {
+      // The host made the canvas another size after all.
+      m_pFrameDC.Own(std::make_unique<gfx::Surface>(w, h));
+      if (!m_pFrameDC->valid()) return false;
+    }
+  }
   if (m_dScale == 1.0) HideMouseCursor();
   return true;
 }
@@ -165,6 +192,7 @@ void CAquaWnd::HideMouseCursor() {
 }
 
 void CAquaWnd::ReleaseScene() {
+  PutBackUnderFood();
   for (auto& p : m_pFish) p.reset();
   for (auto& p : m_pFood) p.reset();
   for (auto& p : m_pFishKind) p.reset();
@@ -344,18 +372,10 @@ bool CAquaWnd::LoadScene() {
   // 5 to 7.
   m_bDataRead = ok;
   RebuildStillTank();
-  const platform::Size r = ClientSize();
-  const int w = r.w, h = r.h;
   // 8.
-  if (m_pBackDC && m_pFrameDC) {
-    gfx::Blit(*m_pFrameDC, 0, 0, w, h, *m_pBackDC, 0, 0, gfx::Rop::Copy);
-    if (m_pWindow != nullptr) {
-      gfx::Blit(m_pWindow->canvas(), 0, 0, w, h, *m_pBackDC, 0, 0, gfx::Rop::Copy);
-      m_pWindow->Invalidate({0, 0, w, h});
-      // The still tank is on screen while the fish load.
-      m_pWindow->Update();
-    }
-  }
+  FrameFromStillTank(true);
+  // The still tank is on screen while the fish load.
+  if (m_pWindow != nullptr && m_pFrameDC) m_pWindow->Update();
   // 9.
   if (!ok) {
     m_nFishCount = 0;
@@ -375,6 +395,7 @@ bool CAquaWnd::LoadScene() {
   if (m_pFoodImage) {
     for (auto& p : m_pFood) p = std::make_unique<CFoodPellet>();
   }
+  PrepareFoodUnderlay();
   // 13.
   m_pBubbleImage = KeptPicture(m_strBubbleImage);
   PrepareBubbleCells();
@@ -434,17 +455,64 @@ void CAquaWnd::OnMessage(platform::Window& /*w*/, int msg, std::intptr_t /*wp*/,
   m_BgmPlayer.Play();
 }
 
-void CAquaWnd::OnPaint(platform::Window& w) {
+void CAquaWnd::OnPaint(platform::Window& w) { ShowWholeFrame(w); }
+
+void CAquaWnd::ShowWholeFrame(platform::Window& w) {
   if (!m_pFrameDC) return;
   const platform::Size s = w.ClientSize();
-  gfx::Blit(w.canvas(), 0, 0, s.w, s.h, *m_pFrameDC, 0, 0, gfx::Rop::Copy);
+  // One pixel more each way, as the window rectangle's extent counts; the
+  // copy clips it.
+  if (m_pFrameDC.get() != &w.canvas()) {
+    gfx::Blit(w.canvas(), 0, 0, s.w + 1, s.h + 1, *m_pFrameDC, 0, 0, gfx::Rop::Copy);
+  }
   w.Invalidate({0, 0, s.w, s.h});
+}
+
+void CAquaWnd::FrameFromStillTank(bool show) {
+  if (!m_pFrameDC || !m_pBackDC) return;
+  m_nUnderFood = 0;  // the pellets go with everything else
+  gfx::Surface& frame = *m_pFrameDC;
+  gfx::Blit(frame, 0, 0, frame.width(), frame.height(), *m_pBackDC, 0, 0, gfx::Rop::Copy);
+  if (!show || m_pWindow == nullptr) return;
+  const platform::Size s = m_pWindow->ClientSize();
+  if (!m_pFrameDC.IsCanvas()) gfx::Blit(m_pWindow->canvas(), 0, 0, s.w, s.h, *m_pBackDC, 0, 0, gfx::Rop::Copy);
+  m_pWindow->Invalidate({0, 0, s.w, s.h});
+}
+
+void CAquaWnd::KeepFrameApart(bool apart) {
+  m_bFrameApartForBlackOut = apart;
+  PlaceFrame();
+}
+
+void CAquaWnd::PlaceFrame() {
+  if (!m_pFrameDC || m_pWindow == nullptr) return;
+  const gfx::Surface& canvas = m_pWindow->canvas();
+  const int w = m_pFrameDC->width(), h = m_pFrameDC->height();
+  const bool fits = canvas.valid() && canvas.width() == w && canvas.height() == h;
+  const bool onCanvas = fits && !m_bFrameApartForBlackOut && !m_bFrameApartForFood;
+  if (onCanvas == m_pFrameDC.IsCanvas()) return;
+  if (onCanvas) {
+    gfx::Blit(m_pWindow->canvas(), 0, 0, w, h, *m_pFrameDC, 0, 0, gfx::Rop::Copy);
+    m_pFrameDC.UseCanvas(*m_pWindow);
+    return;
+  }
+  PutBackUnderFood();
+  auto own = std::make_unique<gfx::Surface>(w, h);
+  // Without the memory the frame stays where it is.
+  if (!own->valid()) return;
+  gfx::Blit(*own, 0, 0, w, h, canvas, 0, 0, gfx::Rop::Copy);
+  m_pFrameDC.Own(std::move(own));
 }
 
 void CAquaWnd::OnDestroy(platform::Window& /*w*/) {}
 
 void CAquaWnd::OnFinalDestroy(platform::Window& w) {
-  if (&w == m_pWindow) m_pWindow = nullptr;
+  if (&w == m_pWindow) {
+    m_pWindow = nullptr;
+    // A frame that was the canvas goes with it.
+    if (m_pFrameDC.IsCanvas()) m_pFrameDC.reset();
+    m_nUnderFood = 0;
+  }
   if (m_bAutoDelete && !m_bInDestructor) delete this;
 }
 

@@ -94,6 +94,30 @@ struct FrameWork {
   std::array<TankRect, kMaxFish> reach{};
 };
 
+// The picture on screen. Where the window's canvas is as large as the tank,
+// it is that canvas: frames are composed in place and nothing is copied to
+// the window. Otherwise (a preview drawn smaller than its rectangle, a
+// black-out that covers the canvas) it is a surface of its own, and what
+// changes is copied to the window. The canvas is reached through the window
+// at every use, so a host whose screen may still be reading it waits first.
+class FrameSurface {
+ public:
+  // A surface of its own (the canvas is no longer used).
+  void Own(std::unique_ptr<gfx::Surface> own);
+  // The canvas of window (which must outlive the use, or reset() first).
+  void UseCanvas(platform::Window& window);
+  void reset();
+  bool IsCanvas() const { return m_pWindow != nullptr; }
+  gfx::Surface* get() const { return m_pWindow != nullptr ? &m_pWindow->canvas() : m_pOwn.get(); }
+  gfx::Surface& operator*() const { return *get(); }
+  gfx::Surface* operator->() const { return get(); }
+  explicit operator bool() const { return get() != nullptr; }
+
+ private:
+  std::unique_ptr<gfx::Surface> m_pOwn;
+  platform::Window* m_pWindow = nullptr;
+};
+
 class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmOwner, public DataFileScene {
  public:
   // Reads every setting from the host's store and seeds the tank's own
@@ -179,9 +203,25 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   // The food's part of a frame: EraseFood (which says whether feeding goes
   // on), SinkFood, DrawFood.
   void MoveFood(platform::Window& w);
-  // Draws the sinking pellets on w (PaintFood) and invalidates them.
+  // Draws the sinking pellets on w (PaintFood) and invalidates them. On a
+  // frame composed in the canvas, what lies under each pellet is kept
+  // first, and put back (PutBackUnderFood) before the frame is touched again.
   void DrawFood(platform::Window& w);
   void PaintFood(gfx::Surface& target) const;
+  // The frame without the pellets drawn into it: in s (the frame's pixels,
+  // or a copy of them), what lay under each pellet, last drawn first.
+  void TakeFoodOff(gfx::Surface& s) const;
+  // Whether the frame is the window's canvas.
+  bool FrameOnCanvas() const { return m_pFrameDC.IsCanvas(); }
+  // The frame gets a surface of its own while apart is set (the canvas is
+  // about to show something else, as a black-out's black), and becomes the
+  // canvas again after, showing what it held. The caller shows it.
+  void KeepFrameApart(bool apart);
+  // The frame becomes the still tank (no fish, no pellets); shown (copied
+  // to the window where it is apart, and invalidated) when show is set.
+  void FrameFromStillTank(bool show);
+  // The whole frame to w (no copy where it is w's canvas), invalidated.
+  void ShowWholeFrame(platform::Window& w);
   // The drawing-time figure: the time since t0 goes into the shared ring,
   // and the average is drawn into the bottom-right corner of the frame
   // surface and copied to w.
@@ -248,7 +288,7 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   std::unique_ptr<gfx::Surface> m_pBackDC;
   std::unique_ptr<platform::DesktopPicture> m_pScreenDC;
   // The picture on screen, w x h.
-  std::unique_ptr<gfx::Surface> m_pFrameDC;
+  FrameSurface m_pFrameDC;
 
   std::array<platform::Point, kMaxBubbles> m_ptBubble{};
   std::array<platform::Point, kMaxBubbles> m_ptBubblePrev{};
@@ -295,6 +335,16 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   void DrawFishLayer(int L, const TankView& tank);
   void ShowChanges(platform::Window& w);
   void ChangeIdleLayers();
+  // Pellets on a frame composed in the canvas: where the pixels under each
+  // are kept, made for the scene's food picture.
+  void PrepareFoodUnderlay();
+  void PutBackUnderFood();
+  // Pixels of the frame in r were drawn anew with pellets up: what is kept
+  // under the pellets there is the new frame.
+  void FrameRedrawnUnderFood(const gfx::Rect& r);
+  // The frame on the canvas where the window allows and nothing keeps it
+  // apart; its own surface otherwise.
+  void PlaceFrame();
   // The figure's font (opened on first use), or null when there is none.
   const gfx::Font* FigureFont();
   // Leading filled slots of the fish and accessory tables.
@@ -334,6 +384,16 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   gfx::Surface m_bubbleCells;
   std::unique_ptr<gfx::Font> m_pFigureFont;
   bool m_bFigureFontTried = false;
+  // The frame kept apart from the canvas: through a black-out, or for a
+  // scene whose pellets are too large to keep the pixels under them.
+  bool m_bFrameApartForBlackOut = false;
+  bool m_bFrameApartForFood = false;
+  // What lies under the pellets drawn into the canvas, in drawing order:
+  // pellet k's block at rows k * height of m_underFood, from (x, y) of the
+  // canvas (clipped alike both ways).
+  gfx::Surface m_underFood;
+  std::array<platform::Point, kMaxFoodPellets> m_ptUnderFood{};
+  int m_nUnderFood = 0;
 
   TankDiagnostics* m_pDiagnostics = nullptr;
 };

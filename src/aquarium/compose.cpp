@@ -3,6 +3,9 @@
 // with the neighbours repaired where an erase cut into them, and only the
 // changed rectangles go to the window. Bubbles are drawn with XOR (a
 // second drawing removes them); food pellets live on the window alone.
+// Where the frame is the window's canvas, going to the window is only
+// saying where it changed, and the pellets' pixels are taken off again
+// before the next frame is composed.
 //
 // Nothing here allocates: the frame's work data are fixed tables kept in
 // the window object.
@@ -47,10 +50,12 @@ void CopyBlock(gfx::Surface& dst, const gfx::Surface& src, const gfx::Rect& r) {
   if (!r.empty()) gfx::Blit(dst, r.x, r.y, r.w, r.h, src, r.x, r.y, gfx::Rop::Copy);
 }
 
-// A block of the frame surface onto the window, and shown there.
+// A block of the frame surface onto the window (already there when the
+// frame is its canvas), and shown there.
 void ToWindow(platform::Window& w, const gfx::Surface& frame, const gfx::Rect& r) {
   if (r.empty()) return;
-  gfx::Blit(w.canvas(), r.x, r.y, r.w, r.h, frame, r.x, r.y, gfx::Rop::Copy);
+  gfx::Surface& canvas = w.canvas();
+  if (&canvas != &frame) gfx::Blit(canvas, r.x, r.y, r.w, r.h, frame, r.x, r.y, gfx::Rop::Copy);
   w.Invalidate(r);
 }
 
@@ -234,6 +239,7 @@ void CAquaWnd::DrawAccessoryLayer(int d) {
 
 void CAquaWnd::ComposeFrame(platform::Window& w) {
   if (!m_pFrameDC || !m_pBackDC) return;
+  PutBackUnderFood();  // the frame as the last one left it
   m_frame.fishCount = FishInTable();
   m_frame.accessoryCount = AccessoriesInTable();
   const TankView tank = MakeTankView();
@@ -530,6 +536,17 @@ void CAquaWnd::SinkFood() {
   }
 }
 
+namespace {
+
+void PaintPellet(gfx::Surface& target, const CFoodPellet& p, const FoodSize& size, const gfx::DibView& view) {
+  gfx::StretchDib(target, p.m_nX, p.m_nY, size.half, size.height, view, size.half, 0, size.half, size.height,
+                  gfx::Rop::And);
+  gfx::StretchDib(target, p.m_nX, p.m_nY, size.half, size.height, view, 0, 0, size.half, size.height,
+                  gfx::Rop::Or);
+}
+
+}  // namespace
+
 void CAquaWnd::PaintFood(gfx::Surface& target) const {
   if (!m_pFoodImage) return;
   const FoodSize size = FoodOf(*m_pFoodImage);
@@ -537,23 +554,80 @@ void CAquaWnd::PaintFood(gfx::Surface& target) const {
   const int m = PelletsHandled(m_nFishCount);
   for (int i = 0; i < m; ++i) {
     const CFoodPellet* p = m_pFood[i].get();
-    if (p == nullptr || p->m_nState != CFoodPellet::kSinking) continue;
-    gfx::StretchDib(target, p->m_nX, p->m_nY, size.half, size.height, view, size.half, 0, size.half,
-                    size.height, gfx::Rop::And);
-    gfx::StretchDib(target, p->m_nX, p->m_nY, size.half, size.height, view, 0, 0, size.half,
-                    size.height, gfx::Rop::Or);
+    if (p != nullptr && p->m_nState == CFoodPellet::kSinking) PaintPellet(target, *p, size, view);
   }
 }
 
 void CAquaWnd::DrawFood(platform::Window& w) {
   if (!m_pFoodImage) return;
-  PaintFood(w.canvas());
   const FoodSize size = FoodOf(*m_pFoodImage);
+  const gfx::DibView view = m_pFoodImage->View();
   const int m = PelletsHandled(m_nFishCount);
+  gfx::Surface& canvas = w.canvas();
+  // Drawn into the frame itself: each pellet's block is kept before it is
+  // drawn, over the pellets drawn before it.
+  const bool keep = m_pFrameDC.get() == &canvas;
+  const int slot = m_underFood.height() / kMaxFoodPellets;
+  for (int i = 0; i < m; ++i) {
+    const CFoodPellet* p = m_pFood[i].get();
+    if (p == nullptr || p->m_nState != CFoodPellet::kSinking) continue;
+    if (keep && m_nUnderFood < kMaxFoodPellets) {
+      const int k = m_nUnderFood++;
+      m_ptUnderFood[k] = {p->m_nX, p->m_nY};
+      gfx::Blit(m_underFood, 0, k * slot, m_underFood.width(), slot, canvas, p->m_nX, p->m_nY, gfx::Rop::Copy);
+    }
+    PaintPellet(canvas, *p, size, view);
+  }
   for (int i = 0; i < m; ++i) {
     const CFoodPellet* p = m_pFood[i].get();
     if (p == nullptr || p->m_nState != CFoodPellet::kSinking) continue;
     w.Invalidate({p->m_nX, p->m_nY, size.half, size.height});
+  }
+}
+
+void CAquaWnd::PrepareFoodUnderlay() {
+  m_nUnderFood = 0;
+  m_bFrameApartForFood = false;
+  if (m_pFoodImage) {
+    const FoodSize size = FoodOf(*m_pFoodImage);
+    const std::int64_t kept = std::int64_t{size.half} * size.height * kMaxFoodPellets;
+    const platform::Size client = ClientSize();
+    const bool fits = m_underFood.width() == size.half && m_underFood.height() == size.height * kMaxFoodPellets;
+    // Pellets that would need more than the tank's own pixels kept under
+    // them leave the frame a surface of its own for the scene.
+    if (size.half > 0 && size.height > 0) {
+      m_bFrameApartForFood = kept > std::int64_t{client.w} * client.h ||
+                             (!fits && !m_underFood.Reset(size.half, size.height * kMaxFoodPellets));
+    }
+  }
+  PlaceFrame();
+}
+
+void CAquaWnd::TakeFoodOff(gfx::Surface& s) const {
+  const int slot = m_underFood.height() / kMaxFoodPellets;
+  for (int k = m_nUnderFood - 1; k >= 0; --k) {
+    const platform::Point p = m_ptUnderFood[k];
+    gfx::Blit(s, p.x, p.y, m_underFood.width(), slot, m_underFood, 0, k * slot, gfx::Rop::Copy);
+  }
+}
+
+void CAquaWnd::PutBackUnderFood() {
+  if (m_nUnderFood > 0 && m_pFrameDC.IsCanvas()) TakeFoodOff(*m_pFrameDC);
+  m_nUnderFood = 0;
+}
+
+void CAquaWnd::FrameRedrawnUnderFood(const gfx::Rect& r) {
+  if (m_nUnderFood == 0 || !m_pFrameDC.IsCanvas() || r.empty()) return;
+  const gfx::Surface& frame = *m_pFrameDC;
+  const int slot = m_underFood.height() / kMaxFoodPellets;
+  const TankRect redrawn{r.x, r.y, ClampToInt(std::int64_t{r.x} + r.w - 1), ClampToInt(std::int64_t{r.y} + r.h - 1)};
+  for (int k = 0; k < m_nUnderFood; ++k) {
+    const platform::Point p = m_ptUnderFood[k];
+    const TankRect pellet{p.x, p.y, ClampToInt(std::int64_t{p.x} + m_underFood.width() - 1),
+                          ClampToInt(std::int64_t{p.y} + slot - 1)};
+    const gfx::Rect c = ToGfx(Intersect(redrawn, pellet));
+    if (c.empty()) continue;
+    gfx::Blit(m_underFood, c.x - p.x, k * slot + c.y - p.y, c.w, c.h, frame, c.x, c.y, gfx::Rop::Copy);
   }
 }
 

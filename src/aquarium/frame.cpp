@@ -79,11 +79,9 @@ void CAquaWnd::FrameStep(platform::Window& w, std::uint32_t t0) {
     // It starts again from the still tank, as after that command.
     m_bSwamUnseen = false;
     if (!m_bFrameWithoutFish) {
-      gfx::Blit(*m_pFrameDC, 0, 0, m_pFrameDC->width(), m_pFrameDC->height(), *m_pBackDC, 0, 0, gfx::Rop::Copy);
+      FrameFromStillTank(false);
       ScatterBubbles(BubbleNo);
-      const platform::Size size = w.ClientSize();
-      gfx::Blit(w.canvas(), 0, 0, size.w, size.h, *m_pFrameDC, 0, 0, gfx::Rop::Copy);
-      w.Invalidate({0, 0, size.w, size.h});
+      ShowWholeFrame(w);
     }
   }
   m_bFrameWithoutFish = false;
@@ -121,7 +119,9 @@ void CAquaWnd::DrawDrawingTime(platform::Window& w, std::uint32_t t0) {
   font->Draw(frame, r.x, r.y, text);
   frame.text_color = textColor;
   frame.opaque_text = opaque;
-  gfx::Blit(w.canvas(), r.x, r.y, r.w, r.h, frame, r.x, r.y, gfx::Rop::Copy);
+  // Over pellets drawn into the frame: under them now lies the figure.
+  FrameRedrawnUnderFood(r);
+  if (&frame != &w.canvas()) gfx::Blit(w.canvas(), r.x, r.y, r.w, r.h, frame, r.x, r.y, gfx::Rop::Copy);
   w.Invalidate(r);
 }
 
@@ -133,7 +133,10 @@ void CAquaWnd::EraseDrawingTime(platform::Window& w) {
   const platform::Size size = w.ClientSize();
   const gfx::Rect r{size.w - ext.cx, size.h - ext.cy, ext.cx, ext.cy};
   gfx::Blit(*m_pFrameDC, r.x, r.y, r.w, r.h, *m_pBackDC, r.x, r.y, gfx::Rop::Copy);
-  gfx::Blit(w.canvas(), r.x, r.y, r.w, r.h, *m_pFrameDC, r.x, r.y, gfx::Rop::Copy);
+  FrameRedrawnUnderFood(r);
+  if (m_pFrameDC.get() != &w.canvas()) {
+    gfx::Blit(w.canvas(), r.x, r.y, r.w, r.h, *m_pFrameDC, r.x, r.y, gfx::Rop::Copy);
+  }
   w.Invalidate(r);
 }
 

@@ -140,7 +140,8 @@ inline void BlitMasked(Surface& dst, int dx, int dy, int w, int h, const Surface
 // BlitMasked(dst, drawn, sheet, ...) and Blit(window, shown, dst, Copy) in
 // that order, for every clip and overlap; done row by row, each row of dst
 // is still in the cache for the next step. Blocks inside every surface,
-// with `shown` holding the other two, take the fast path.
+// with `shown` holding the other two, take the fast path. `window` may be
+// dst itself (a frame composed in the window's canvas): nothing is copied.
 struct SpriteMove {
   Rect erased, drawn, shown;
   int mask_x = 0, mask_y = 0, picture_x = 0, picture_y = 0;

@@ -148,7 +148,8 @@ RW_BLOCK_CLONES void MaskedRows(Pixel* d, std::size_t ds, const Pixel* m, std::s
 
 // The rows of a sprite's move (see MoveSprite), all blocks inside their
 // surfaces. Rows start at the shown block's top; x0 is its left edge and
-// the erased and drawn blocks are given relative to it.
+// the erased and drawn blocks are given relative to it. A null win: dst is
+// the window itself, and nothing is copied.
 RW_BLOCK_CLONES void MoveRows(Pixel* d, std::size_t ds, const Pixel* still, std::size_t ss, Pixel* win,
                               std::size_t ws, const Pixel* mask, const Pixel* pic, std::size_t ks, int ex,
                               int ey, int ew, int eh, int dx, int dy, int dw, int dh, int x0, int n, int rows) {
@@ -163,7 +164,7 @@ RW_BLOCK_CLONES void MoveRows(Pixel* d, std::size_t ds, const Pixel* still, std:
       const Pixel* __restrict pr = pic + (r - dy) * ks;
       for (int i = 0; i < dw; ++i) to[i] = (to[i] & mr[i]) | pr[i];
     }
-    std::memcpy(win + r * ws + x0, dr, sizeof(Pixel) * static_cast<std::size_t>(n));
+    if (win != nullptr) std::memcpy(win + r * ws + x0, dr, sizeof(Pixel) * static_cast<std::size_t>(n));
   }
 }
 
@@ -288,8 +289,9 @@ void MoveSprite(Surface& dst, const Surface& still, const Surface& sheet, const 
   const Rect& e = m.erased;
   const Rect& d = m.drawn;
   const Rect& s = m.shown;
-  const bool distinct = &dst != &still && &dst != &sheet && &dst != &window && &window != &still &&
-                        &window != &sheet;
+  // Composed straight into the window: the copy is no copy at all.
+  const bool in_place = &dst == &window;
+  const bool distinct = &dst != &still && &dst != &sheet && &window != &still && &window != &sheet;
   const bool fits = distinct && Inside(e, dst.bounds()) && Inside(e, still.bounds()) &&
                     Inside(d, dst.bounds()) && Inside(s, dst.bounds()) && Inside(s, window.bounds()) &&
                     Inside({m.mask_x, m.mask_y, d.w, d.h}, sheet.bounds()) &&
@@ -298,11 +300,12 @@ void MoveSprite(Surface& dst, const Surface& still, const Surface& sheet, const 
   if (!fits) {
     Blit(dst, e.x, e.y, e.w, e.h, still, e.x, e.y, Rop::Copy);
     BlitMasked(dst, d.x, d.y, d.w, d.h, sheet, m.mask_x, m.mask_y, sheet, m.picture_x, m.picture_y);
-    Blit(window, s.x, s.y, s.w, s.h, dst, s.x, s.y, Rop::Copy);
+    if (!in_place) Blit(window, s.x, s.y, s.w, s.h, dst, s.x, s.y, Rop::Copy);
     return;
   }
   MoveRows(dst.row(s.y), static_cast<std::size_t>(dst.width()), still.row(s.y),
-           static_cast<std::size_t>(still.width()), window.row(s.y), static_cast<std::size_t>(window.width()),
+           static_cast<std::size_t>(still.width()), in_place ? nullptr : window.row(s.y),
+           static_cast<std::size_t>(window.width()),
            sheet.row(m.mask_y) + m.mask_x, sheet.row(m.picture_y) + m.picture_x,
            static_cast<std::size_t>(sheet.width()), e.x - s.x, e.y - s.y, e.w, e.h, d.x - s.x, d.y - s.y, d.w,
            d.h, s.x, s.w, s.h);

@@ -213,15 +213,7 @@ void CSaverWnd::SwitchLight() {
   if (w == nullptr) return;
   m_bLightOn = m_bLightOn != 0 ? 0 : 1;
   RebuildStillTank();
-  if (m_pFrameDC && m_pBackDC) {
-    gfx::Surface& frame = *m_pFrameDC;
-    gfx::Blit(frame, 0, 0, frame.width(), frame.height(), *m_pBackDC, 0, 0, gfx::Rop::Copy);
-    if (m_bBlackedOut == 0) {
-      const platform::Size s = w->ClientSize();
-      gfx::Blit(w->canvas(), 0, 0, s.w, s.h, *m_pBackDC, 0, 0, gfx::Rop::Copy);
-      w->Invalidate({0, 0, s.w, s.h});
-    }
-  }
+  FrameFromStillTank(m_bBlackedOut == 0);
   ScatterBubbles(BubbleNo);
   HideCursorInSaverMode();
 }

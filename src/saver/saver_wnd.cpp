@@ -109,7 +109,7 @@ void CSaverWnd::Minimize() {
   ShowMouseCursor();
   // The tank without fish, so a restore shows no stale fish before the next frame.
   if (m_pFrameDC && m_pBackDC) {
-    gfx::Blit(*m_pFrameDC, 0, 0, m_pFrameDC->width(), m_pFrameDC->height(), *m_pBackDC, 0, 0, gfx::Rop::Copy);
+    FrameFromStillTank(false);
     m_bFrameWithoutFish = true;
   }
   m_bSaverMode = 0;
@@ -137,6 +137,8 @@ void CSaverWnd::BlackOut() {
   w->KillTimer(kTimerDataChange);
   if (BGM != 0) SetMusic(false);
   SetTankSound(false);
+  // The frame keeps the tank while the canvas shows black.
+  KeepFrameApart(true);
   gfx::Surface& canvas = w->canvas();
   gfx::Fill(canvas, canvas.bounds(), 0x000000);
   w->Invalidate(canvas.bounds());
@@ -152,6 +154,7 @@ void CSaverWnd::WakeUp() {
   if ((m_bSaverMode == 1 || BackgroundSoundOff == 0) && Sound != 0) SetTankSound(true);
   w->SetTimer(kTimerFrame, Interval);
   if (DataChangeTime != 0) w->SetTimer(kTimerDataChange, DataChangeTime);
+  KeepFrameApart(false);
   ShowFrame(*w);
 }
 
@@ -159,14 +162,7 @@ void CSaverWnd::WakeUpGroup() {
   ForEachInGroup([](CSaverWnd& s) { s.WakeUp(); });
 }
 
-void CSaverWnd::ShowFrame(platform::Window& w) {
-  if (!m_pFrameDC) return;
-  const platform::Size s = w.ClientSize();
-  // One pixel more each way, as the window rectangle's extent counts; the
-  // copy clips it.
-  gfx::Blit(w.canvas(), 0, 0, s.w + 1, s.h + 1, *m_pFrameDC, 0, 0, gfx::Rop::Copy);
-  w.Invalidate({0, 0, s.w, s.h});
-}
+void CSaverWnd::ShowFrame(platform::Window& w) { ShowWholeFrame(w); }
 
 void CSaverWnd::HungerTick() {
   for (auto& fish : m_pFish) {

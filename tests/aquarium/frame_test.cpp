@@ -132,11 +132,14 @@ class FrameTest : public AquaTest {
   }
 
   // The window (and what the desktop shows of it) is the frame surface
-  // with the sinking pellets on top, wherever the two overlap.
+  // with the sinking pellets on top, wherever the two overlap. (A frame
+  // composed in the canvas holds the pellets itself: taken off, they must
+  // be drawn again exactly where they sink now.)
   ::testing::AssertionResult WindowShowsFrame() {
     CAquaWnd& w = *wnd;
     gfx::Surface& expected = work_[0];
     expected = *w.m_pFrameDC;
+    w.TakeFoodOff(expected);
     w.PaintFood(expected);
     auto& hw = Win();
     const int cw = std::min(expected.width(), hw.canvas().width());
@@ -198,10 +201,14 @@ class FrameTest : public AquaTest {
     CAquaWnd& w = *wnd;
     std::vector<TankRect> skip;
     gfx::Surface& s = FromScratch(skip, clean);
-    w.ToggleBubbles();  // the frame without its bubbles
+    // The frame without its pellets and bubbles, and then as it was.
+    gfx::Surface& shown = work_[3];
+    shown = *w.m_pFrameDC;
+    w.TakeFoodOff(*w.m_pFrameDC);
+    w.ToggleBubbles();
     gfx::Surface& frame = work_[2];
     frame = *w.m_pFrameDC;
-    w.ToggleBubbles();
+    gfx::Blit(*w.m_pFrameDC, 0, 0, shown.width(), shown.height(), shown, 0, 0, gfx::Rop::Copy);
     for (const TankRect& r : skip) {
       const gfx::Rect g{r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1};
       gfx::Fill(s, g, 0xff00ff);
@@ -223,7 +230,7 @@ class FrameTest : public AquaTest {
     for (int k = 0; k < f.accessoryCount; ++k) clean[rw::kMaxFish + k] = clean[rw::kMaxFish + k] || f.accessoryChanged[k];
   }
 
-  gfx::Surface work_[3];  // kept from check to check
+  gfx::Surface work_[4];  // kept from check to check
 
   // A full-screen window of 640 x 480 with the busy tank, loaded and shown.
   CAquaWnd& LoadBusy(int w = 640, int h = 480, std::uint32_t seed = 7) {
@@ -693,6 +700,45 @@ TEST_F(FrameTest, FoodPelletsOnTheWindow) {
   }
 }
 
+// Pellets in the figure's corner: the figure is drawn over them, and the
+// frame under them (what the next frame starts from) is the figure, then,
+// once it is switched off, the still tank.
+TEST_F(FrameTest, PelletsUnderTheFigure) {
+  Set("DrawingTime", "1");
+  Set("Airation", "0");
+  WriteCommon();
+  WriteFish("a", 20, 10, 0xd04020, "[MOV DATA]\n150\n4\n0\n\n5\n20\n0\n6\nNormal\n", 1);
+  WriteTank(Lines({kHeader, "[FISH]", "a,A,1,1", "DATA END", "[FOOD]", "esa", "DATA END"}));
+  CAquaWnd& w = Make(640, 480);
+  ASSERT_TRUE(w.LoadScene());
+  host.RunUntilIdle();
+  if (host.fonts().FontFileFor(rw::LoadResString(rw::kIdsTankFace), 700).empty()) {
+    GTEST_SKIP() << "no font for the tank's face";
+  }
+  for (int i = 0; i < w.m_nFishCount; ++i) w.m_pFish[i]->m_nSatiety = 100000;  // nobody eats
+  for (int i = 0; i < 10; ++i) w.m_pFood[i]->Drop(600 + 3 * i, 472, 636, 476);
+  w.m_bFeeding = 1;
+  const gfx::Rect corner{560, 472, 80, 8};  // inside the figure's box
+  // Pixels of the corner where the frame without its pellets is not want.
+  auto differ = [&](const gfx::Surface& want) {
+    gfx::Surface s = *w.m_pFrameDC;
+    w.TakeFoodOff(s);
+    int n = 0;
+    for (int y = corner.y; y < corner.y + corner.h; ++y)
+      for (int x = corner.x; x < corner.x + corner.w; ++x) n += s.at(x, y) != want.at(x, y);
+    return n;
+  };
+  for (int t = 0; t < 4; ++t) {
+    Tick();
+    EXPECT_EQ(differ(*w.m_pFrameDC), 0) << "frame " << t;
+  }
+  w.EraseDrawingTime(*w.window());
+  EXPECT_EQ(differ(*w.m_pBackDC), 0);
+  w.DrawingTime = 0;
+  Tick();
+  EXPECT_TRUE(WindowShowsFrame());
+}
+
 // ---- the frame loop ---------------------------------------------------------------
 
 // A host whose tick counter moves on by a step at every reading, so that a
@@ -832,8 +878,7 @@ TEST_F(FrameTest, MinimisedWindowOnlyStepsTheFish) {
   EXPECT_EQ(w.m_pAccessory[weed]->m_nPhase, phase);
   EXPECT_EQ(w.m_pAccessory[weed]->m_nTick, tick);
   EXPECT_EQ(w.m_pFood[0]->m_nY, pelletY);
-  // Restored, it is painted from the frame surface (which wipes the
-  // pellets until the next frame draws them) and goes on.
+  // Restored, it is painted from the frame surface and goes on.
   Win().Restore();
   host.RunUntilIdle();
   EXPECT_EQ(Win().canvas().pixels(), w.m_pFrameDC->pixels());

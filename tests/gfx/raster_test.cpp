@@ -327,6 +327,13 @@ TEST(MoveSprite, EqualsEraseDrawAndCopy) {
       EXPECT_EQ(frame.pixels(), wantFrame.pixels()) << e.x << "," << e.y << " to " << d.x << "," << d.y;
       EXPECT_EQ(window.pixels(), wantWindow.pixels()) << e.x << "," << e.y << " to " << d.x << "," << d.y;
     }
+    // Composed in the window itself: the frame's pixels, and no copy.
+    Surface frame = frame0, wantFrame = frame0;
+    Blit(wantFrame, c.erased.x, c.erased.y, c.erased.w, c.erased.h, still, c.erased.x, c.erased.y, Rop::Copy);
+    BlitMasked(wantFrame, c.drawn.x, c.drawn.y, c.drawn.w, c.drawn.h, sheet, c.mx, c.my, c.px, c.py);
+    const Rect all{0, 0, 100, 30};
+    MoveSprite(frame, still, sheet, {c.erased, c.drawn, all, c.mx, c.my, c.px, c.py}, frame);
+    EXPECT_EQ(frame.pixels(), wantFrame.pixels()) << "in place " << c.erased.x << "," << c.erased.y;
   }
 }
 
