@@ -167,7 +167,8 @@ bool CAquaWnd::Create(const platform::WindowSpec& ws) {
   m_ptOrigin = {made.rect.x, made.rect.y};
   if (onCanvas) {
     const gfx::Surface& canvas = m_pWindow->canvas();
-    if (canvas.valid() && canvas.width() == w && canvas.height() == h) {
+    m_bFrameFitsCanvas = canvas.valid() && canvas.width() == w && canvas.height() == h;
+    if (m_bFrameFitsCanvas) {
       m_pFrameDC.UseCanvas(*m_pWindow);
     } else {
       // The host made the canvas another size after all.
@@ -485,12 +486,11 @@ void CAquaWnd::KeepFrameApart(bool apart) {
 }
 
 void CAquaWnd::PlaceFrame() {
-  if (!m_pFrameDC || m_pWindow == nullptr) return;
+  const bool onCanvas = m_bFrameFitsCanvas && !m_bFrameApartForBlackOut && !m_bFrameApartForFood;
+  // Nothing to do touches no canvas (the screen may still be reading it).
+  if (onCanvas == m_pFrameDC.IsCanvas() || !m_pFrameDC || m_pWindow == nullptr) return;
   const gfx::Surface& canvas = m_pWindow->canvas();
   const int w = m_pFrameDC->width(), h = m_pFrameDC->height();
-  const bool fits = canvas.valid() && canvas.width() == w && canvas.height() == h;
-  const bool onCanvas = fits && !m_bFrameApartForBlackOut && !m_bFrameApartForFood;
-  if (onCanvas == m_pFrameDC.IsCanvas()) return;
   if (onCanvas) {
     gfx::Blit(m_pWindow->canvas(), 0, 0, w, h, *m_pFrameDC, 0, 0, gfx::Rop::Copy);
     m_pFrameDC.UseCanvas(*m_pWindow);
@@ -512,6 +512,7 @@ void CAquaWnd::OnFinalDestroy(platform::Window& w) {
     // A frame that was the canvas goes with it.
     if (m_pFrameDC.IsCanvas()) m_pFrameDC.reset();
     m_nUnderFood = 0;
+    m_bFrameFitsCanvas = false;
   }
   if (m_bAutoDelete && !m_bInDestructor) delete this;
 }

@@ -387,6 +387,9 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   // The frame kept apart from the canvas: through a black-out, or for a
   // scene whose pellets are too large to keep the pixels under them.
   bool m_bFrameApartForBlackOut = false;
+  // The window's canvas is the frame's size (it is made with the window and
+  // keeps its size).
+  bool m_bFrameFitsCanvas = false;
   bool m_bFrameApartForFood = false;
   // What lies under the pellets drawn into the canvas, in drawing order:
   // pellet k's block at rows k * height of m_underFood, from (x, y) of the

@@ -591,12 +591,12 @@ void CAquaWnd::PrepareFoodUnderlay() {
   if (m_pFoodImage) {
     const FoodSize size = FoodOf(*m_pFoodImage);
     const std::int64_t kept = std::int64_t{size.half} * size.height * kMaxFoodPellets;
-    const platform::Size client = ClientSize();
+    const std::int64_t tank = m_pBackDC ? std::int64_t{m_pBackDC->width()} * m_pBackDC->height() : 0;
     const bool fits = m_underFood.width() == size.half && m_underFood.height() == size.height * kMaxFoodPellets;
     // Pellets that would need more than the tank's own pixels kept under
     // them leave the frame a surface of its own for the scene.
     if (size.half > 0 && size.height > 0) {
-      m_bFrameApartForFood = kept > std::int64_t{client.w} * client.h ||
+      m_bFrameApartForFood = kept > tank ||
                              (!fits && !m_underFood.Reset(size.half, size.height * kMaxFoodPellets));
     }
   }

@@ -700,6 +700,35 @@ TEST_F(FrameTest, FoodPelletsOnTheWindow) {
   }
 }
 
+// Pellets too large for the pixels under them to be kept (50 of them would
+// need more than the tank's own pixels): the frame is a surface of its own
+// for that scene, and the window still shows it with the pellets on top.
+TEST_F(FrameTest, LargePelletsKeepTheFrameApart) {
+  Set("Airation", "0");
+  WriteCommon();
+  WriteFish("a", 20, 10, 0xd04020, "[MOV DATA]\n150\n4\n0\n\n5\n20\n0\n6\nNormal\n", 1);
+  dir.Write("big.bmp", Picture(200, 80, [](int x, int y) -> std::uint32_t {
+    const bool in = (x % 100) > 10 && y > 10;
+    if (x < 100) return in ? 0xc08020u : 0u;
+    return in ? 0u : 0xffffffu;
+  }));
+  WriteTank(Lines({kHeader, "[FISH]", "a,A,1,1", "DATA END", "[FOOD]", "big", "DATA END"}));
+  CAquaWnd& w = Make(640, 480);
+  ASSERT_TRUE(w.LoadScene());
+  host.RunUntilIdle();
+  EXPECT_FALSE(w.FrameOnCanvas());
+  for (int i = 0; i < 10; ++i) w.m_pFood[i]->Drop(40 * i, 10, 600, 400);
+  w.m_bFeeding = 1;
+  for (int t = 0; t < 3; ++t) {
+    Tick();
+    EXPECT_TRUE(WindowShowsFrame()) << t;
+  }
+  // The next scene's small pellets have the frame in the canvas again.
+  WriteTank(Lines({kHeader, "[FISH]", "a,A,1,1", "DATA END", "[FOOD]", "esa", "DATA END"}));
+  ASSERT_TRUE(w.LoadScene());
+  EXPECT_TRUE(w.FrameOnCanvas());
+}
+
 // Pellets in the figure's corner: the figure is drawn over them, and the
 // frame under them (what the next frame starts from) is the figure, then,
 // once it is switched off, the still tank.
