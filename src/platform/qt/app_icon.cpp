@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 
 namespace rw::qt {
 
@@ -14,10 +17,13 @@ QIcon FindAppIcon(const std::string& tank_directory) {
     for (const int n : {16, 32, 48, 64, 128, 256}) {
       const QString built = reefwick.filePath(QStringLiteral("icons/reefwick-%1.png").arg(n));
       const QString installed = share.filePath(QStringLiteral("icons/hicolor/%1x%1/apps/reefwick.png").arg(n));
-      if (QFileInfo::exists(built)) {
-        icon.addFile(built, QSize(n, n));
-      } else if (QFileInfo::exists(installed)) {
-        icon.addFile(installed, QSize(n, n));
+      const QString& file = QFileInfo::exists(built) ? built : installed;
+      // Read as the PNG it is: finding the format out would load every
+      // image plugin Qt has, only to ask each whether it can read the file.
+      QImageReader reader(file, "png");
+      reader.setAutoDetectImageFormat(false);
+      if (const QImage image = reader.read(); !image.isNull() && image.size() == QSize(n, n)) {
+        icon.addPixmap(QPixmap::fromImage(image));
       }
     }
   }
