@@ -8,11 +8,15 @@
 //   xvfb-run -a -s "-screen 0 800x600x24" qt_x11_present TANK.rwd
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 
 #include "../support/qt_pump.h"
 #include "aquarium/aquarium.h"
@@ -42,6 +46,69 @@ long Differing(Display* d, unsigned long window, const rw::gfx::Surface& want, i
   }
   XDestroyImage(im);
   return n;
+}
+
+// Waits a little for the server, without running our loop (nothing of
+// ours is sent meanwhile): whether it shows the surface.
+bool ServerShows(Display* d, unsigned long window, const rw::gfx::Surface& want) {
+  for (int i = 0; i < 40; ++i) {
+    XSync(d, False);
+    int fx = 0, fy = 0;
+    if (Differing(d, window, want, &fx, &fy) == 0) return true;
+    QThread::msleep(5);
+  }
+  return false;
+}
+
+class Handlers : public rw::platform::WindowEvents {
+ public:
+  std::function<void(int)> on_message;
+  void OnMessage(rw::platform::Window&, int msg, std::intptr_t, std::intptr_t) override { on_message(msg); }
+};
+
+// Presenting follows the handlers, not the loop: what a window's handler
+// drew is on the server as it returns (the next message already sees it),
+// and what another handler drew while the window's own handler runs a loop
+// of its own (a menu, a dialog) is sent while that loop runs.
+void CheckSentAsHandlersReturn(rw::qt::QtHost& host, Display* d) {
+  Handlers ev;
+  rw::platform::WindowSpec ws;
+  ws.rect = {500, 400, 200, 100};
+  ws.topmost = true;
+  rw::platform::Window* w = host.windows().CreateWindow(ws, ev);
+  Check(w != nullptr, "a small window over the tank");
+  if (w == nullptr) return;
+  Pump(300);
+  const auto id = static_cast<unsigned long>(w->native_id());
+  const rw::gfx::Rect all = w->canvas().bounds();
+  bool next_saw = false, nested_saw = false;
+  ev.on_message = [&](int msg) {
+    if (msg == 1) {
+      rw::gfx::Fill(w->canvas(), all, 0xc02020);
+      w->Invalidate(all);
+    } else if (msg == 2) {
+      next_saw = ServerShows(d, id, w->canvas());
+    } else if (msg == 3) {
+      QEventLoop loop;
+      QTimer::singleShot(30, [&] {
+        rw::gfx::Fill(w->canvas(), {0, 0, 100, 100}, 0x20c020);
+        w->Invalidate({0, 0, 100, 100});
+      });
+      QTimer::singleShot(200, [&] {
+        nested_saw = ServerShows(d, id, w->canvas());
+        loop.quit();
+      });
+      loop.exec();
+    }
+  };
+  w->Post(1);
+  w->Post(2);
+  w->Post(3);
+  Pump(600);
+  Check(next_saw, "a handler's drawing is on the server as the handler returns");
+  Check(nested_saw, "drawing from elsewhere reaches the server while a handler runs a loop");
+  w->Destroy();
+  Pump(50);
 }
 
 }  // namespace
@@ -141,6 +208,9 @@ int main(int argc, char** argv) {
   // system repaints.
   if (!through_qt) Check(PumpUntil([&] { return qw->paints() > paints; }, 3000), "the exposure is repainted");
   settle_and_compare("after an exposure");
+
+  window.KillTimer(rw::kTimerFrame);
+  if (!through_qt) CheckSentAsHandlersReturn(host, d);
 
   window.Destroy();
   Pump(50);

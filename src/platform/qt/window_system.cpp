@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -117,6 +118,7 @@ QtWindow::QtWindow(QtWindowSystem& sys, const platform::WindowSpec& ws, platform
 }
 
 QtWindow::~QtWindow() {
+  if (gone_ != nullptr) *gone_ = true;
   // Deleted by Qt with a parent before Destroy ran: the system still hears
   // of it, but nothing here may reschedule this object.
   if (state_ == State::Alive) {
@@ -148,7 +150,9 @@ void QtWindow::Invalidate(const Rect& r) {
   if (x11_) {
     // The object's own rectangle, sent as it is once the handler returns.
     x11_->Add({c.x(), c.y(), c.width(), c.height()});
-    if (!present_posted_) {
+    // Inside one of this window's handlers the rectangles go out when it
+    // returns (event()); only a call from elsewhere needs a present posted.
+    if (dispatching_ == 0 && !present_posted_) {
       present_posted_ = true;
       QCoreApplication::postEvent(this, new QEvent(kPresentEvent));
     }
@@ -473,6 +477,26 @@ void QtWindow::PostSysCommand(int command) {
 }
 
 bool QtWindow::event(QEvent* e) {
+  // The handler may delete the widget (a deferred delete, a parent going):
+  // then nothing of it may be touched on the way out.
+  bool gone = false;
+  bool* const outer = gone_;
+  gone_ = &gone;
+  ++dispatching_;
+  const bool handled = Dispatch(e);
+  if (gone) {
+    if (outer != nullptr) *outer = true;
+    return handled;
+  }
+  gone_ = outer;
+  --dispatching_;
+  // What the handler drew goes to the server as it returns: a frame is one
+  // write, with no posted event (an allocation and a wake-up of the loop).
+  if (x11_ && x11_->queued()) Present();
+  return handled;
+}
+
+bool QtWindow::Dispatch(QEvent* e) {
   switch (static_cast<int>(e->type())) {
     case kMessageEvent: {
       if (alive()) {
@@ -629,9 +653,26 @@ QtWindowSystem::QtWindowSystem() : x11_(X11Desktop::Open()) {
   if (x11_) x11_->SetDestroyHandler([this](NativeId id) { NativeDestroyed(id); });
   const char* no_shm = std::getenv("REEFWICK_NO_SHM");
   if (x11_ && (no_shm == nullptr || no_shm[0] == '\0')) presenter_ = X11Presenter::Open(nullptr);
+  // A window invalidated while one of its handlers runs a loop of its own
+  // (a menu, a dialog) by someone else's handler: sent before the loop
+  // sleeps.
+  if (presenter_) {
+    if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance()) {
+      before_sleep_ = QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, [this] { PresentQueued(); });
+    }
+  }
 }
 
-QtWindowSystem::~QtWindowSystem() { DestroyAll(); }
+QtWindowSystem::~QtWindowSystem() {
+  QObject::disconnect(before_sleep_);
+  DestroyAll();
+}
+
+void QtWindowSystem::PresentQueued() {
+  for (QtWindow* w : alive_) {
+    if (w->x11_ && w->x11_->queued()) w->Present();
+  }
+}
 
 platform::Window* QtWindowSystem::CreateWindow(const platform::WindowSpec& ws, platform::WindowEvents& events) {
   if (qApp == nullptr) return nullptr;

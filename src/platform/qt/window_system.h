@@ -112,6 +112,8 @@ class QtWindow final : public QWidget, public platform::Window {
   void AttachPresenter();
   // Sends what was invalidated (direct presenting only).
   void Present();
+  // event()'s own work; event() presents what it invalidated.
+  bool Dispatch(QEvent* e);
   // Wallpaper mode and back: out of the full-screen state (and the
   // keyboard) and into it again.
   void StepBack();
@@ -146,6 +148,8 @@ class QtWindow final : public QWidget, public platform::Window {
   std::unique_ptr<X11Surface> x11_;
   bool direct_wanted_ = false;
   bool present_posted_ = false;
+  int dispatching_ = 0;    // depth of this window's event() calls
+  bool* gone_ = nullptr;  // the innermost event() hears of the widget's end
   int last_activation_ = 0;  // what the system heard last (a new window is inactive)
   std::map<int, int> timer_of_id_;  // our id -> Qt timer id
   std::map<int, int> id_of_timer_;  // Qt timer id -> our id
@@ -211,8 +215,12 @@ class QtWindowSystem final : public platform::WindowSystem {
   }
   void PointerLeft() { pointer_known_ = false; }
 
+  // Sends what windows invalidated outside their own handlers.
+  void PresentQueued();
+
   std::unique_ptr<X11Desktop> x11_;
   std::shared_ptr<X11Presenter> presenter_;
+  QMetaObject::Connection before_sleep_;
   std::vector<QtWindow*> alive_;
   QPoint pointer_;
   bool pointer_known_ = false;

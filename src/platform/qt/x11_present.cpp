@@ -97,8 +97,14 @@ struct X11Presenter::Impl {
     std::free(ev);
   }
 
+  // One read of the socket, then what it brought: asking the socket again
+  // would be a read that finds nothing, every frame.
   void Drain() {
-    while (xcb_generic_event_t* ev = xcb_poll_for_event(conn)) Handle(ev);
+    xcb_generic_event_t* ev = xcb_poll_for_event(conn);
+    while (ev != nullptr) {
+      Handle(ev);
+      ev = xcb_poll_for_queued_event(conn);
+    }
   }
 };
 
