@@ -12,7 +12,9 @@ namespace fs = std::filesystem;
 
 TEST(SameImage, EqualPicturesPassAndWriteNothing) {
   const Surface a(8, 6, 0x123456);
-  fs::remove_all(rw::test::ImageOutputDir());
+  // Only its own files: other tests write into the folder meanwhile.
+  const fs::path stem = rw::test::ImageOutputDir() / rw::test::ImageFileStem("equal");
+  for (const char* what : {"-actual.png", "-expected.png", "-diff.png"}) fs::remove(stem.string() + what);
   EXPECT_TRUE(rw::test::SameImage("equal", a, a));
   EXPECT_FALSE(fs::exists(rw::test::ImageOutputDir() / (rw::test::ImageFileStem("equal") + "-diff.png")));
 }
