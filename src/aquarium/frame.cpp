@@ -37,9 +37,13 @@ TankView CAquaWnd::MakeTankView() {
   v.feeding = m_bFeeding != 0;
   v.scale = m_dScale;
   v.cursorShown = m_nCursorShown != 0;
-  const platform::Point cursor = m_host.windows().CursorPosition();
-  v.cursorX = cursor.x - m_ptOrigin.x;
-  v.cursorY = cursor.y - m_ptOrigin.y;
+  // Only where a fish may swim to the pointer: asking where it is can be a
+  // round trip to the display, every frame.
+  if (v.scale == 1.0 && v.cursorShown) {
+    const platform::Point cursor = m_host.windows().CursorPosition();
+    v.cursorX = cursor.x - m_ptOrigin.x;
+    v.cursorY = cursor.y - m_ptOrigin.y;
+  }
   v.fishCount = m_nFishCount;
   v.accessories = std::span<const std::unique_ptr<CAccessory>>(m_pAccessory.data(),
                                                                static_cast<std::size_t>(AccessoriesInTable()));

@@ -940,6 +940,30 @@ TEST_F(FrameTest, PreviewPausesWhileTheProgramIsInactive) {
   }
 }
 
+// The pointer is asked for only where a fish may swim to it: a full-screen
+// tank whose cursor shows. A preview, or a hidden cursor, never asks (on a
+// desktop each question can be a round trip to the display).
+TEST_F(FrameTest, ThePointerIsAskedForOnlyWhereFishMaySwimToIt) {
+  struct Case {
+    int w, h;
+    bool shown;
+    bool asks;
+  };
+  for (const Case c : {Case{640, 480, true, true}, Case{640, 480, false, false}, Case{200, 150, true, false}}) {
+    SCOPED_TRACE(std::to_string(c.w) + (c.shown ? " shown" : " hidden"));
+    wnd.reset();
+    CAquaWnd& w = LoadBusy(c.w, c.h);
+    if (c.shown) {
+      w.ShowMouseCursor();
+    } else {
+      w.HideMouseCursor();
+    }
+    const int before = host.windows().cursor_questions();
+    for (int t = 0; t < 5; ++t) Tick();
+    EXPECT_EQ(host.windows().cursor_questions() - before, c.asks ? 5 : 0);
+  }
+}
+
 // No first kind, or a first kind without pictures: the frame step does
 // nothing at all (the fish do not even step).
 TEST_F(FrameTest, NoFrameWithoutAFirstKindSheet) {

@@ -161,7 +161,12 @@ class HeadlessWindowSystem final : public platform::WindowSystem {
   bool NativeWindowSize(platform::NativeId id, platform::Size& out) const override;
   void CaptureScreen(gfx::Surface& dst) override;
   bool ProgramHasNoActiveWindow() const override;
-  platform::Point CursorPosition() const override { return cursor_; }
+  platform::Point CursorPosition() const override {
+    ++cursor_questions_;
+    return cursor_;
+  }
+  // How often CursorPosition was asked (on a desktop it may be a round trip).
+  int cursor_questions() const { return cursor_questions_; }
   // The list SetMonitors gave, or (none given) the one screen.
   std::vector<platform::Rect> Monitors() const override;
 
@@ -257,6 +262,7 @@ class HeadlessWindowSystem final : public platform::WindowSystem {
   platform::NativeId next_id_ = kFirstNativeId;
   std::optional<bool> no_active_override_;
   platform::Point cursor_{};
+  mutable int cursor_questions_ = 0;
   std::vector<platform::Rect> monitors_;
   bool create_fails_ = false;
   bool input_held_elsewhere_ = false;
