@@ -99,4 +99,66 @@ void BM_StretchBlitMirrored(benchmark::State& state) {
 }
 BENCHMARK(BM_StretchBlitMirrored);
 
+// A fish sprite of 64 x 40: an elliptic body on a black-and-white mask,
+// mask left of the picture in its sheet.
+Surface FishSheet() {
+  Surface sheet(128, 40, 0);
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const double u = (x - 31.5) / 30.0, v = (y - 19.5) / 16.0;
+      const bool body = u * u + v * v <= 1.0;
+      sheet.set(x, y, body ? 0x000000 : 0xffffff);
+      sheet.set(64 + x, y, body ? static_cast<Pixel>(0x204060 + x * 0x010203 + y) : 0);
+    }
+  }
+  return sheet;
+}
+
+// The masked draw of one fish, plain and through the sheet's run lists.
+void BM_MaskedFish(benchmark::State& state, bool runs) {
+  Surface frame = Pattern(1920, 1080);
+  const Surface sheet = FishSheet();
+  rw::gfx::SpriteRuns lists;
+  const rw::gfx::SpriteCell cell{0, 0, 64, 0, 64, 40};
+  if (runs) lists.Build(sheet, sheet, std::span(&cell, 1));
+  for (auto _ : state) {
+    if (runs) {
+      rw::gfx::BlitMasked(frame, 500, 300, 64, 40, sheet, 0, 0, sheet, 64, 0, lists);
+    } else {
+      rw::gfx::BlitMasked(frame, 500, 300, 64, 40, sheet, 0, 0, sheet, 64, 0);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 64 * 40);
+}
+BENCHMARK_CAPTURE(BM_MaskedFish, plain, false);
+BENCHMARK_CAPTURE(BM_MaskedFish, runs, true);
+
+// The same from memory the caches do not hold, as the running saver finds
+// its sheets and frame: 1024 sheets (20 MiB) drawn in turn all over a
+// 1080p frame.
+void BM_MaskedFishCold(benchmark::State& state, bool runs) {
+  constexpr int kSheets = 1024;
+  Surface frame = Pattern(1920, 1080);
+  const Surface one = FishSheet();
+  std::vector<Surface> sheets(kSheets, one);
+  std::vector<rw::gfx::SpriteRuns> lists(kSheets);
+  const rw::gfx::SpriteCell cell{0, 0, 64, 0, 64, 40};
+  for (int i = 0; i < kSheets; ++i) lists[i].Build(sheets[i], sheets[i], std::span(&cell, 1));
+  int i = 0;
+  for (auto _ : state) {
+    const int x = (i * 677) % (1920 - 64), y = (i * 331) % (1080 - 40);
+    if (runs) {
+      rw::gfx::BlitMasked(frame, x, y, 64, 40, sheets[i], 0, 0, sheets[i], 64, 0, lists[i]);
+    } else {
+      rw::gfx::BlitMasked(frame, x, y, 64, 40, sheets[i], 0, 0, sheets[i], 64, 0);
+    }
+    i = (i + 1) % kSheets;
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 64 * 40);
+}
+BENCHMARK_CAPTURE(BM_MaskedFishCold, plain, false);
+BENCHMARK_CAPTURE(BM_MaskedFishCold, runs, true);
+
 }  // namespace

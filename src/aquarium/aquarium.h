@@ -377,6 +377,7 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   // that ANDing the one and ORing the other gives back exactly its pixels.
   struct RepairSheet {
     std::unique_ptr<gfx::Surface> picture, keep;
+    gfx::SpriteRuns runs;  // keep and picture read once
     int x = 0, y = 0;  // where the sheet's corner lies on the tank
   };
   std::array<RepairSheet, kMaxAccessories> m_repair;

@@ -75,7 +75,9 @@ TankRect OnScreen(const CAccessory& a) {
 // the accessory.
 void DrawSwayed(gfx::Surface& frame, const CAccessory& a, int x, int y, int w, int h, int sx, int sy) {
   const gfx::Surface& work = *a.m_pWorkDC;
-  gfx::BlitMasked(frame, x, y, w, h, work, a.m_nWidth + 16 + sx, sy, 16 + sx, sy);
+  const gfx::SpriteCell c = a.SwayedCell();
+  gfx::BlitMasked(frame, x, y, w, h, work, c.mask_x + sx, c.mask_y + sy, work, c.picture_x + sx, c.picture_y + sy,
+                  a.m_workRuns);
 }
 
 // Food sprite: left half the pellet, right half its mask.
@@ -162,6 +164,8 @@ void CAquaWnd::PrepareAccessoryRepairs() {
     const int dx = static_cast<int>(a.m_rc.left - x0), dy = static_cast<int>(a.m_rc.top - y0);
     DrawMasked(*sheet.picture, image, mask, dx, dy, kDrawOnce, m_dScale);
     DrawMasked(*sheet.keep, image, mask, dx, dy, kDrawOnce, m_dScale);
+    const gfx::SpriteCell whole{0, 0, 0, 0, sheet.keep->width(), sheet.keep->height()};
+    sheet.runs.Build(*sheet.keep, *sheet.picture, std::span(&whole, 1));
     m_repair[k] = std::move(sheet);
   }
 }
@@ -177,7 +181,7 @@ void CAquaWnd::RepairAccessory(int k, const TankRect& c) {
   const RepairSheet& sheet = m_repair[k];
   if (sheet.picture && sheet.keep) {
     const int sx = ClampToInt(std::int64_t{r.x} - sheet.x), sy = ClampToInt(std::int64_t{r.y} - sheet.y);
-    gfx::BlitMasked(frame, r.x, r.y, r.w, r.h, *sheet.keep, sx, sy, *sheet.picture, sx, sy);
+    gfx::BlitMasked(frame, r.x, r.y, r.w, r.h, *sheet.keep, sx, sy, *sheet.picture, sx, sy, sheet.runs);
     return;
   }
   if (m_dScale == 1.0) {
@@ -361,7 +365,7 @@ void CAquaWnd::MoveLoneWork(platform::Window& w) {
     fish.m_pKind->PlaceSprite(fish, move);
     move.erased = ToGfx(fish.m_rcPrev);
     move.shown = ToGfx(Union(fish.m_rc, fish.m_rcPrev));
-    gfx::MoveSprite(*m_pFrameDC, *m_pBackDC, *fish.m_pKind->m_pSheetDC, move, w.canvas());
+    gfx::MoveSprite(*m_pFrameDC, *m_pBackDC, *fish.m_pKind->m_pSheetDC, move, w.canvas(), fish.m_pKind->m_sheetRuns);
     if (!move.shown.empty()) w.Invalidate(move.shown);
   }
   for (int k = 0; k < f.accessoryCount; ++k) {
@@ -370,8 +374,9 @@ void CAquaWnd::MoveLoneWork(platform::Window& w) {
     // Erased, drawn and shown in the same place: mask and picture from the
     // work surface as DrawSwayed takes them.
     const gfx::Rect r = ToGfx(OnScreen(a));
-    const gfx::SpriteMove move{r, r, r, a.m_nWidth + 16, 0, 16, 0};
-    gfx::MoveSprite(*m_pFrameDC, *m_pBackDC, *a.m_pWorkDC, move, w.canvas());
+    const gfx::SpriteCell c = a.SwayedCell();
+    const gfx::SpriteMove move{r, r, r, c.mask_x, c.mask_y, c.picture_x, c.picture_y};
+    gfx::MoveSprite(*m_pFrameDC, *m_pBackDC, *a.m_pWorkDC, move, w.canvas(), a.m_workRuns);
     if (!r.empty()) w.Invalidate(r);
   }
 }

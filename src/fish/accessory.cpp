@@ -74,6 +74,36 @@ void CAccessory::PrepareSway(const gfx::DibView& image, const gfx::DibView& mask
   for (int i = 0; i < kStrips; ++i) {
     gfx::Blit(work, 32 + sway[i], i * s, 2 * W2 - 32, s, work, 32, h + i * s, gfx::Rop::Copy);
   }
+  // The still picture's rows are read once; each swayed row is one of
+  // them moved by its strip's sway, and takes its runs the same way.
+  const gfx::SpriteCell cells[2] = {SwayedCell(), StillCell()};
+  m_workRuns.Build(work, work, cells);
+  for (int i = 0; i < kStrips; ++i) ShareSwayedRows(i * s, s, sway[i]);
+  ShareSwayedRows(h32, h - h32, 0);
+}
+
+gfx::SpriteCell CAccessory::StillCell() const {
+  return {m_nWidth, m_nHeight, 0, m_nHeight, m_nWidth, m_nHeight};
+}
+
+// Rows [y, y + n) of the swayed picture are the still picture's moved
+// `sway` columns right: a sway step copies every strip that moves, two
+// columns wider than the picture's margins, and a strip moves at most two
+// columns a step, so no column of the drawn block keeps an older strip's
+// pixels that its still row would not give.
+void CAccessory::ShareSwayedRows(int y, int n, int sway) {
+  const gfx::SpriteCell u = SwayedCell(), st = StillCell();
+  const int swayed = m_workRuns.Find(u.mask_x, u.mask_y, u.picture_x, u.picture_y, u.w, u.h);
+  const int still = m_workRuns.Find(st.mask_x, st.mask_y, st.picture_x, st.picture_y, st.w, st.h);
+  if (swayed < 0 || still < 0) return;
+  // Column c of the swayed cell shows picture column 16 + c - sway.
+  for (int r = y; r < y + n; ++r) m_workRuns.ShareRow(swayed, r, still, r, sway - 16);
+}
+
+gfx::SpriteCell CAccessory::SwayedCell() const {
+  // The picture on screen is m_nWidth - 32 wide and starts 16 columns into
+  // its half of the work surface.
+  return {m_nWidth + 16, 0, 16, 0, m_nWidth - 32, m_nHeight};
 }
 
 bool CAccessory::SwayStep() {
@@ -103,6 +133,7 @@ bool CAccessory::SwayStep() {
   for (int i = 0; i < kStrips; ++i) {
     if (now[i] == before[i]) continue;
     gfx::Blit(work, 30 + now[i], i * s, 2 * W2 - 60, s, work, 30, h + i * s, gfx::Rop::Copy);
+    ShareSwayedRows(i * s, s, now[i]);
   }
   return true;
 }

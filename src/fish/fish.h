@@ -163,6 +163,9 @@ class CFishKind {
   // and the sheet corners; the rest is left). False for a turning fish and
   // a kind without a sheet.
   bool PlaceSprite(const CFish& fish, gfx::SpriteMove& move) const;
+  // Where picture `img` stands in the sheet, facing right or left, with
+  // pattern `column` (0 or 1), in variant row `variant`.
+  gfx::SpriteCell SheetCell(int img, bool right, int column, int variant) const;
 
   // Character.
   std::int32_t m_nTurnOdds = kDefaultTurnOdds;
@@ -182,6 +185,9 @@ class CFishKind {
   // Sprite sheet: left half of m_nHalfWidth columns unmirrored (fish facing
   // left), right half mirrored.
   std::unique_ptr<gfx::Surface> m_pSheetDC;
+  // Every cell of the sheet read once, for draws that touch only what they
+  // change.
+  gfx::SpriteRuns m_sheetRuns;
   std::array<std::int32_t, 3> m_nBlockX{};
   std::array<std::int32_t, 3> m_nFrameW{};
   std::array<std::int32_t, 3> m_nFrameH{};
@@ -297,6 +303,17 @@ class CAccessory {
   // on white in the right; the lower half keeps the still picture, the
   // upper half the swayed one. Swaying accessories only.
   std::unique_ptr<gfx::Surface> m_pWorkDC;
+  // The swayed picture's cell of the work surface, read again wherever a
+  // sway step moves its strips.
+  gfx::SpriteRuns m_workRuns;
+  // That cell: mask and picture block of the swayed picture, as drawn.
+  gfx::SpriteCell SwayedCell() const;
+
+ private:
+  // The still picture's rows (whole halves of the work surface), whose runs
+  // the swayed rows share.
+  gfx::SpriteCell StillCell() const;
+  void ShareSwayedRows(int y, int n, int sway);
 };
 
 // What a fish sees of its tank during one frame. The tank window fills one

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fish/fish.h"
 
@@ -32,6 +33,7 @@ int SourceRow(int storedHeight, int top, int count) {
 bool CFishKind::LoadSprites(std::string_view base, int nFrames, double dScale,
                             int nTankWidth, int nTankHeight) {
   m_pSheetDC.reset();
+  m_sheetRuns.Clear();
   m_nBlockX = {};
   m_nFrameW = {};
   m_nFrameH = {};
@@ -117,23 +119,41 @@ bool CFishKind::LoadSprites(std::string_view base, int nFrames, double dScale,
   }
 
   m_pSheetDC = std::move(sheet);
+  // Every cell a fish can be drawn from (missing pictures name the level
+  // picture's cells again; the lists keep each once). Without memory for
+  // them the fish are drawn the plain way.
+  std::vector<gfx::SpriteCell> cells;
+  cells.reserve(static_cast<std::size_t>(3 * 2 * 2 * n));
+  for (int img = 0; img < 3; ++img) {
+    for (const bool right : {false, true}) {
+      for (int column = 0; column < 2; ++column) {
+        for (int j = 0; j < n; ++j) cells.push_back(SheetCell(img, right, column, j));
+      }
+    }
+  }
+  m_sheetRuns.Build(*m_pSheetDC, *m_pSheetDC, cells);
   m_nRangeX = nTankWidth - std::max(m_nFrameW[0], m_nFrameW[1]);
   m_nRangeY = nTankHeight;
   return true;
 }
 
+gfx::SpriteCell CFishKind::SheetCell(int img, bool right, int column, int variant) const {
+  const int W = m_nFrameW[img], H = m_nFrameH[img], x0 = m_nBlockX[img];
+  const int mirror = right ? m_nHalfWidth : 0;
+  const int row = ClampToInt(std::int64_t{variant} * H);
+  return {x0 + 2 * W + mirror, row, x0 + column * W + mirror, row, W, H};
+}
+
 bool CFishKind::PlaceSprite(const CFish& fish, gfx::SpriteMove& move) const {
   const std::uint8_t dir = fish.m_nDir;
   if ((dir & kDirTurn) || m_pSheetDC == nullptr) return false;
-  const int img = DrawnImage(dir);
-  const int W = m_nFrameW[img], H = m_nFrameH[img], x0 = m_nBlockX[img];
-  const int mirror = (dir & kDirRight) ? m_nHalfWidth : 0;
-  const int column = fish.m_bPhase ? 0 : 1;
-  const int row = ClampToInt(std::int64_t{fish.m_nVariant} * H);
-  move.drawn = {fish.m_rc.left, fish.m_rc.top, W, H};
-  move.mask_x = x0 + 2 * W + mirror;
-  move.picture_x = x0 + column * W + mirror;
-  move.mask_y = move.picture_y = row;
+  const gfx::SpriteCell c = SheetCell(DrawnImage(dir), (dir & kDirRight) != 0, fish.m_bPhase ? 0 : 1,
+                                      fish.m_nVariant);
+  move.drawn = {fish.m_rc.left, fish.m_rc.top, c.w, c.h};
+  move.mask_x = c.mask_x;
+  move.picture_x = c.picture_x;
+  move.mask_y = c.mask_y;
+  move.picture_y = c.picture_y;
   return true;
 }
 
@@ -146,7 +166,8 @@ bool CFishKind::DrawFish(CFish& fish, gfx::Surface& frame, const TankRect* clip)
     if (!PlaceSprite(fish, m)) return false;
     const gfx::Rect& d = m.drawn;
     if (clip == nullptr) {
-      gfx::BlitMasked(frame, d.x, d.y, d.w, d.h, *sheet, m.mask_x, m.mask_y, m.picture_x, m.picture_y);
+      gfx::BlitMasked(frame, d.x, d.y, d.w, d.h, *sheet, m.mask_x, m.mask_y, *sheet, m.picture_x, m.picture_y,
+                      m_sheetRuns);
       return false;
     }
     // Kept inside the frame the fish shows, so a clip never reaches into a
@@ -155,8 +176,8 @@ bool CFishKind::DrawFish(CFish& fish, gfx::Surface& frame, const TankRect* clip)
     const int l = std::max(clip->left, x), t = std::max(clip->top, y);
     const int r = std::min(clip->right, x + d.w - 1), b = std::min(clip->bottom, y + d.h - 1);
     if (l > r || t > b) return false;
-    gfx::BlitMasked(frame, l, t, r - l + 1, b - t + 1, *sheet, m.mask_x + (l - x), m.mask_y + (t - y),
-                    m.picture_x + (l - x), m.picture_y + (t - y));
+    gfx::BlitMasked(frame, l, t, r - l + 1, b - t + 1, *sheet, m.mask_x + (l - x), m.mask_y + (t - y), *sheet,
+                    m.picture_x + (l - x), m.picture_y + (t - y), m_sheetRuns);
     return false;
   }
 

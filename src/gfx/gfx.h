@@ -149,6 +149,104 @@ struct SpriteMove {
 void MoveSprite(Surface& dst, const Surface& still, const Surface& sheet, const SpriteMove& move,
                 Surface& window);
 
+// Where one sprite stands in its sheet: the w x h mask block at (mask_x,
+// mask_y) of the mask surface and the picture block at (picture_x,
+// picture_y) of the picture surface (often the same surface).
+struct SpriteCell {
+  int mask_x = 0, mask_y = 0, picture_x = 0, picture_y = 0, w = 0, h = 0;
+  friend bool operator==(const SpriteCell&, const SpriteCell&) = default;
+};
+
+// A sheet's sprites read once, so that a masked draw touches only what it
+// changes. Each row of each cell is a list of runs: pixels the draw leaves
+// as they are (a white mask over a black picture) lie between runs and are
+// never read; a copy run (black mask) takes the picture's pixels; a general
+// run goes through the mask, dst = (dst & mask) | picture, for masks of any
+// colour. Short gaps and copies between general pixels join the general run
+// they interrupt. The pixels drawn are exactly the plain masked draw's (the
+// destination's top bytes being 0, as this library keeps them).
+//
+// The lists describe the pixels as they were read: whoever changes a
+// sheet's pixels reads the rows again (Reread). All memory is taken by
+// Build; Reread and the draws allocate nothing.
+class SpriteRuns {
+ public:
+  struct Run {
+    std::uint32_t x = 0;  // first column, counted from the cell's left edge
+    std::uint32_t n = 0;
+    bool general = false;  // false: a copy of the picture
+  };
+
+  // Reads the cells (each kept once; a cell not inside both surfaces gets
+  // no lists, and draws through it take the plain path). Returns false, and
+  // holds nothing, when memory cannot be had.
+  bool Build(const Surface& mask, const Surface& picture, std::span<const SpriteCell> cells);
+  void Clear();
+  // Rows [y, y + rows) of the mask or the picture surface changed: every
+  // cell row whose mask row or picture row lies there is read again. A row
+  // whose runs no longer fit the room Build gave it becomes one general run.
+  void Reread(int y, int rows);
+
+  // Row `row` of cell `cell` now holds the mask and picture pixels of row
+  // `from_row` of cell `from_cell` moved `shift` columns right (as far as
+  // it reaches): it takes that row's runs, until it is read again. For a
+  // sheet that moves its own rows about; the caller vouches for the pixels.
+  void ShareRow(int cell, int row, int from_cell, int from_row, int shift);
+
+  bool empty() const { return cells_.empty(); }
+  // Whether these lists were read from this mask and picture surface.
+  bool Describes(const Surface& mask, const Surface& picture) const {
+    return &mask == mask_ && &picture == picture_ && mask.width() == mask_w_ &&
+           mask.height() == mask_h_ && picture.width() == picture_w_ && picture.height() == picture_h_;
+  }
+  // The cell whose mask block holds the w x h block at (mx, my) with the
+  // picture block at (px, py) in the same place of the cell; -1 if none.
+  int Find(int mx, int my, int px, int py, int w, int h) const;
+  const SpriteCell& cell(int c) const { return cells_[static_cast<std::size_t>(c)].cell; }
+  // The runs of row r of cell c, by ascending column; a run's column in the
+  // cell is its x plus the shift.
+  struct RowView {
+    std::span<const Run> runs;
+    std::int32_t shift = 0;
+  };
+  RowView Row(int c, int r) const {
+    const RowRuns& row = rows_[cells_[static_cast<std::size_t>(c)].first_row + static_cast<std::size_t>(r)];
+    return {{runs_.data() + row.first, row.count}, row.shift};
+  }
+
+ private:
+  struct CellRuns {
+    SpriteCell cell;
+    std::size_t first_row = 0;
+  };
+  struct RowRuns {
+    std::size_t first = 0;  // into runs_: the row's own room, or a row it shares
+    std::size_t own = 0;
+    std::uint32_t count = 0, room = 0;
+    std::int32_t shift = 0;
+  };
+  // Lists row r of cell c into `out` (room for cell.w runs), giving the count.
+  std::uint32_t ReadRow(const SpriteCell& c, int r, Run* out) const;
+
+  std::vector<CellRuns> cells_;
+  std::vector<RowRuns> rows_;
+  std::vector<Run> runs_;
+  std::vector<Run> scratch_;  // one row's worth, for Reread
+  const Surface* mask_ = nullptr;
+  const Surface* picture_ = nullptr;
+  int mask_w_ = 0, mask_h_ = 0, picture_w_ = 0, picture_h_ = 0;
+};
+
+// BlitMasked and MoveSprite through the run lists of their sheet: the same
+// pixels, fewer read. A block that lies in no cell of the lists, lists not
+// read from these surfaces, and every case the plain draws handle apart
+// (blocks clipped unlike, a destination that is a source) take the plain
+// draw.
+void BlitMasked(Surface& dst, int dx, int dy, int w, int h, const Surface& mask, int mx, int my,
+                const Surface& picture, int px, int py, const SpriteRuns& runs);
+void MoveSprite(Surface& dst, const Surface& still, const Surface& sheet, const SpriteMove& move,
+                Surface& window, const SpriteRuns& runs);
+
 // Nearest-neighbour stretch of the source block (sx, sy, sw, sh) into the
 // destination block (dx, dy, dw, dh). A negative dw (or dh) mirrors left to
 // right (top to bottom): the block then covers columns dx + dw .. dx - 1,

@@ -11,6 +11,13 @@
 
 namespace rw::gfx::detail {
 
+// Whether r is not empty and lies inside bounds (in 64 bits: no overflow).
+inline bool Inside(const Rect& r, const Rect& bounds) {
+  return !r.empty() && r.x >= bounds.x && r.y >= bounds.y &&
+         std::int64_t{r.x} + r.w <= std::int64_t{bounds.x} + bounds.w &&
+         std::int64_t{r.y} + r.h <= std::int64_t{bounds.y} + bounds.h;
+}
+
 template <Rop R>
 inline Pixel Apply(Pixel d, Pixel s) {
   if constexpr (R == Rop::Copy) {

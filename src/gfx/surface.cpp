@@ -146,13 +146,42 @@ RW_BLOCK_CLONES void MaskedRows(Pixel* d, std::size_t ds, const Pixel* m, std::s
   }
 }
 
+// One row of a sprite through its run list: d, m and p point at column a
+// of the cell's row in dst, mask and picture; only the runs' pixels within
+// [a, b) are touched.
+[[gnu::always_inline]] inline void RunsRow(Pixel* __restrict d, const Pixel* __restrict m,
+                                           const Pixel* __restrict p, SpriteRuns::RowView row, std::int64_t a,
+                                           std::int64_t b) {
+  for (const SpriteRuns::Run& run : row.runs) {
+    const std::int64_t x = std::int64_t{run.x} + row.shift;
+    const std::int64_t s = std::max(x, a), e = std::min(x + run.n, b);
+    if (s >= e) continue;
+    const auto i0 = static_cast<std::size_t>(s - a), n = static_cast<std::size_t>(e - s);
+    if (run.general) {
+      for (std::size_t i = i0; i < i0 + n; ++i) d[i] = (d[i] & m[i]) | p[i];
+    } else {
+      std::memcpy(d + i0, p + i0, sizeof(Pixel) * n);
+    }
+  }
+}
+
+// A block of a cell drawn through its runs: `rows` rows from row r0 of cell
+// c, columns [a, a + n) of the cell; d, m and p point at the block's first
+// pixel in dst, mask and picture.
+RW_BLOCK_CLONES void RunRows(Pixel* d, std::size_t ds, const Pixel* m, std::size_t ms, const Pixel* p,
+                             std::size_t ps, const SpriteRuns& runs, int c, int r0, int a, int n, int rows) {
+  for (int r = 0; r < rows; ++r) RunsRow(d + r * ds, m + r * ms, p + r * ps, runs.Row(c, r0 + r), a, a + n);
+}
+
 // The rows of a sprite's move (see MoveSprite), all blocks inside their
 // surfaces. Rows start at the shown block's top; x0 is its left edge and
 // the erased and drawn blocks are given relative to it. A null win: dst is
-// the window itself, and nothing is copied.
+// the window itself, and nothing is copied. With run lists the drawn block
+// starts at row r0, column a of their cell `cell`.
 RW_BLOCK_CLONES void MoveRows(Pixel* d, std::size_t ds, const Pixel* still, std::size_t ss, Pixel* win,
                               std::size_t ws, const Pixel* mask, const Pixel* pic, std::size_t ks, int ex,
-                              int ey, int ew, int eh, int dx, int dy, int dw, int dh, int x0, int n, int rows) {
+                              int ey, int ew, int eh, int dx, int dy, int dw, int dh, int x0, int n, int rows,
+                              const SpriteRuns* runs, int cell, int r0, int a) {
   for (int r = 0; r < rows; ++r) {
     Pixel* __restrict dr = d + r * ds + x0;
     if (r >= ey && r < ey + eh) {
@@ -162,7 +191,11 @@ RW_BLOCK_CLONES void MoveRows(Pixel* d, std::size_t ds, const Pixel* still, std:
       Pixel* __restrict to = dr + dx;
       const Pixel* __restrict mr = mask + (r - dy) * ks;
       const Pixel* __restrict pr = pic + (r - dy) * ks;
-      for (int i = 0; i < dw; ++i) to[i] = (to[i] & mr[i]) | pr[i];
+      if (runs != nullptr) {
+        RunsRow(to, mr, pr, runs->Row(cell, r0 + r - dy), a, std::int64_t{a} + dw);
+      } else {
+        for (int i = 0; i < dw; ++i) to[i] = (to[i] & mr[i]) | pr[i];
+      }
     }
     if (win != nullptr) std::memcpy(win + r * ws + x0, dr, sizeof(Pixel) * static_cast<std::size_t>(n));
   }
@@ -254,8 +287,10 @@ void Blit(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx
   });
 }
 
-void BlitMasked(Surface& dst, int dx, int dy, int w, int h, const Surface& mask, int mx,
-                int my, const Surface& picture, int px, int py) {
+namespace {
+
+void MaskedDraw(Surface& dst, int dx, int dy, int w, int h, const Surface& mask, int mx, int my,
+                const Surface& picture, int px, int py, const SpriteRuns* runs) {
   const Clipped cm = ClipBlock(dst, dx, dy, w, h, mask, mx, my);
   const Clipped cp = ClipBlock(dst, dx, dy, w, h, picture, px, py);
   const bool alike = cm.rows > 0 && cm.dx == cp.dx && cm.dy == cp.dy && cm.n == cp.n &&
@@ -266,26 +301,40 @@ void BlitMasked(Surface& dst, int dx, int dy, int w, int h, const Surface& mask,
     Blit(dst, dx, dy, w, h, picture, px, py, Rop::Or);
     return;
   }
-  MaskedRows(dst.row(cm.dy) + cm.dx, static_cast<std::size_t>(dst.width()), mask.row(cm.sy) + cm.sx,
-             static_cast<std::size_t>(mask.width()), picture.row(cp.sy) + cp.sx,
-             static_cast<std::size_t>(picture.width()), cm.n, cm.rows);
+  Pixel* d = dst.row(cm.dy) + cm.dx;
+  const Pixel* m = mask.row(cm.sy) + cm.sx;
+  const Pixel* p = picture.row(cp.sy) + cp.sx;
+  const auto ds = static_cast<std::size_t>(dst.width()), ms = static_cast<std::size_t>(mask.width()),
+             ps = static_cast<std::size_t>(picture.width());
+  const int c = runs != nullptr && runs->Describes(mask, picture)
+                    ? runs->Find(cm.sx, cm.sy, cp.sx, cp.sy, cm.n, cm.rows)
+                    : -1;
+  if (c >= 0) {
+    const SpriteCell& cell = runs->cell(c);
+    RunRows(d, ds, m, ms, p, ps, *runs, c, cm.sy - cell.mask_y, cm.sx - cell.mask_x, cm.n, cm.rows);
+    return;
+  }
+  MaskedRows(d, ds, m, ms, p, ps, cm.n, cm.rows);
+}
+
+}  // namespace
+
+void BlitMasked(Surface& dst, int dx, int dy, int w, int h, const Surface& mask, int mx,
+                int my, const Surface& picture, int px, int py) {
+  MaskedDraw(dst, dx, dy, w, h, mask, mx, my, picture, px, py, nullptr);
+}
+
+void BlitMasked(Surface& dst, int dx, int dy, int w, int h, const Surface& mask, int mx, int my,
+                const Surface& picture, int px, int py, const SpriteRuns& runs) {
+  MaskedDraw(dst, dx, dy, w, h, mask, mx, my, picture, px, py, &runs);
 }
 
 namespace {
 
-}  // namespace
+using detail::Inside;
 
-namespace {
-
-bool Inside(const Rect& r, const Rect& bounds) {
-  return !r.empty() && r.x >= bounds.x && r.y >= bounds.y && std::int64_t{r.x} + r.w <= std::int64_t{bounds.x} + bounds.w &&
-         std::int64_t{r.y} + r.h <= std::int64_t{bounds.y} + bounds.h;
-}
-
-}  // namespace
-
-void MoveSprite(Surface& dst, const Surface& still, const Surface& sheet, const SpriteMove& m,
-                Surface& window) {
+void MoveSpriteWith(Surface& dst, const Surface& still, const Surface& sheet, const SpriteMove& m,
+                    Surface& window, const SpriteRuns* runs) {
   const Rect& e = m.erased;
   const Rect& d = m.drawn;
   const Rect& s = m.shown;
@@ -299,16 +348,33 @@ void MoveSprite(Surface& dst, const Surface& still, const Surface& sheet, const 
                     Inside(d, s);
   if (!fits) {
     Blit(dst, e.x, e.y, e.w, e.h, still, e.x, e.y, Rop::Copy);
-    BlitMasked(dst, d.x, d.y, d.w, d.h, sheet, m.mask_x, m.mask_y, sheet, m.picture_x, m.picture_y);
+    MaskedDraw(dst, d.x, d.y, d.w, d.h, sheet, m.mask_x, m.mask_y, sheet, m.picture_x, m.picture_y, runs);
     if (!in_place) Blit(window, s.x, s.y, s.w, s.h, dst, s.x, s.y, Rop::Copy);
     return;
   }
+  const int cell = runs != nullptr && runs->Describes(sheet, sheet)
+                       ? runs->Find(m.mask_x, m.mask_y, m.picture_x, m.picture_y, d.w, d.h)
+                       : -1;
+  const SpriteCell* at = cell >= 0 ? &runs->cell(cell) : nullptr;
   MoveRows(dst.row(s.y), static_cast<std::size_t>(dst.width()), still.row(s.y),
            static_cast<std::size_t>(still.width()), in_place ? nullptr : window.row(s.y),
            static_cast<std::size_t>(window.width()),
            sheet.row(m.mask_y) + m.mask_x, sheet.row(m.picture_y) + m.picture_x,
            static_cast<std::size_t>(sheet.width()), e.x - s.x, e.y - s.y, e.w, e.h, d.x - s.x, d.y - s.y, d.w,
-           d.h, s.x, s.w, s.h);
+           d.h, s.x, s.w, s.h, at != nullptr ? runs : nullptr, cell, at != nullptr ? m.mask_y - at->mask_y : 0,
+           at != nullptr ? m.mask_x - at->mask_x : 0);
+}
+
+}  // namespace
+
+void MoveSprite(Surface& dst, const Surface& still, const Surface& sheet, const SpriteMove& m,
+                Surface& window) {
+  MoveSpriteWith(dst, still, sheet, m, window, nullptr);
+}
+
+void MoveSprite(Surface& dst, const Surface& still, const Surface& sheet, const SpriteMove& m,
+                Surface& window, const SpriteRuns& runs) {
+  MoveSpriteWith(dst, still, sheet, m, window, &runs);
 }
 
 namespace {

@@ -222,6 +222,47 @@ TEST_F(SwayTest, WeedsAreStaggered) {
   EXPECT_EQ(c.m_nPhase, 13);
 }
 
+// The swayed weed drawn through its run lists, whole and in parts (as
+// repairs draw it), against the plain masked draw, at every phase of two
+// full swings: a weed of every kind of mask pixel — transparent, opaque,
+// partial, white over colour — with gaps short and long.
+TEST_F(SwayTest, RunListsDrawTheSwayedWeed) {
+  const int w = 37, h = 70;  // strips of 2 rows, 6 rows below them
+  auto kindAt = [](int x, int y) { return (x * 7 + y * 3 + (x / 9) * y) % 11; };
+  auto picture = [&](int x, int y) -> Pixel {
+    const int k = kindAt(x, y);
+    return k < 3 ? 0 : gfx::Rgb(0x10 + 5 * x, 1 + 3 * y, k * 20);
+  };
+  auto mask = [&](int x, int y) -> Pixel {
+    const int k = kindAt(x, y);
+    if (k < 2 || x < 4) return kWhite;
+    if (k == 2) return 0xfefefe;
+    if (k == 3) return kWhite;  // white over colour
+    return k == 4 ? 0x00ff00 : 0;
+  };
+  const std::string image = test::Bmp24(w, h, picture), maskBytes = test::Bmp24(w, h, mask);
+  CAccessory acc(0, 40, 0, w, h, 2, true, 1);
+  acc.PrepareSway(test::ViewOf(image), test::ViewOf(maskBytes));
+  const gfx::Surface& work = *acc.m_pWorkDC;
+  const gfx::SpriteCell c = acc.SwayedCell();
+  gfx::Surface back(c.w + 6, h + 4);
+  for (int y = 0; y < back.height(); ++y)
+    for (int x = 0; x < back.width(); ++x) back.set(x, y, gfx::Rgb(x * 3, y * 5, 0x77));
+  const gfx::Rect parts[] = {{0, 0, c.w, c.h}, {5, 3, 20, 30}, {c.w - 3, 60, 3, 10}, {0, 69, c.w, 1}};
+  for (int step = 0, changes = 0; changes < 66; ++step) {
+    if (step > 0 && !acc.SwayStep()) continue;
+    ++changes;
+    for (const gfx::Rect& r : parts) {
+      gfx::Surface got = back, want = back;
+      gfx::BlitMasked(got, 3 + r.x, 2 + r.y, r.w, r.h, work, c.mask_x + r.x, c.mask_y + r.y, work,
+                      c.picture_x + r.x, c.picture_y + r.y, acc.m_workRuns);
+      gfx::BlitMasked(want, 3 + r.x, 2 + r.y, r.w, r.h, work, c.mask_x + r.x, c.mask_y + r.y, work,
+                      c.picture_x + r.x, c.picture_y + r.y);
+      ASSERT_EQ(got.pixels(), want.pixels()) << "phase " << int{acc.m_nPhase} << " part " << r.x << "," << r.y;
+    }
+  }
+}
+
 TEST_F(SwayTest, StillAccessoryHasNoSway) {
   // The data-file reader passes moves = false in previews (scale below 1).
   const Weed weed{8, 64};

@@ -1,0 +1,192 @@
+// Masked draws through run lists against the plain masked draw: the same
+// pixels for every kind of mask, every clip and every block the lists
+// cannot serve.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "gfx/gfx.h"
+
+namespace rw::gfx {
+namespace {
+
+// A sheet of 120 x 40: masks in the left half, pictures in the right, each
+// row made of segments of one kind. Cells sit at the sheet's edges.
+constexpr int kHalf = 60;
+
+// Segment kinds: s skip (white over black), c copy (black mask), z a black
+// copy, g any colours, w white over a coloured picture, p a mask one bit
+// short of white over black.
+void PaintRow(Surface& sheet, int y, int x0, int w, const std::string& segments, std::mt19937& rng) {
+  int x = x0;
+  std::size_t k = 0;
+  while (x < x0 + w) {
+    const char kind = segments[k % segments.size()];
+    const int len = segments[(k + 1) % segments.size()] - '0';
+    k += 2;
+    for (int i = 0; i < len && x < x0 + w; ++i, ++x) {
+      Pixel m = 0xffffff, p = 0;
+      switch (kind) {
+        case 'c': m = 0; p = rng() | 1; break;
+        case 'z': m = 0; p = 0; break;
+        case 'g': m = rng(); p = rng(); break;
+        case 'w': p = rng() | 0x10; break;
+        case 'p': m = 0xfffffe; break;
+        default: break;
+      }
+      sheet.set(x, y, m);
+      sheet.set(x + kHalf, y, p);
+    }
+  }
+}
+
+// Rows as segment lists (kind, length 0-9 as a digit), cycling.
+const char* const kRows[] = {
+    "s9",                          // all skipped
+    "c9",                          // all copied
+    "g9",                          // full colour
+    "s9s1c9c9c2s9s9s9",            // a fish: long gaps, one long copy
+    "s3c5g2c7s7c8s9",              // short runs, a short gap between drawn pixels
+    "w1s1",                        // alternating general and skip pixels
+    "p4s9z9z3",                    // partial mask, black copies
+    "c1s1",                        // alternating single copy and gap
+    "g1s8c8s7c1",                  // exactly the short-run boundary on both sides
+    "s9s9s9s9s9s9s3c3",            // one copy at the right edge
+};
+
+Surface MakeSheet(std::mt19937& rng) {
+  Surface sheet(2 * kHalf, 40);
+  for (int y = 0; y < sheet.height(); ++y) {
+    if (y < 20) {
+      PaintRow(sheet, y, 0, kHalf, kRows[y % std::size(kRows)], rng);
+    } else {
+      // Random binary fish rows with runs of 1 to 12.
+      std::string segs;
+      for (int i = 0; i < 12; ++i) {
+        segs += (rng() % 3 == 0) ? 'c' : (rng() % 5 == 0 ? 'g' : 's');
+        segs += static_cast<char>('1' + rng() % 9);
+      }
+      PaintRow(sheet, y, 0, kHalf, segs, rng);
+    }
+  }
+  return sheet;
+}
+
+Surface Random(int w, int h, std::mt19937& rng) {
+  Surface s(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) s.set(x, y, rng());
+  return s;
+}
+
+const SpriteCell kCells[] = {
+    {0, 0, kHalf, 0, kHalf, 10},      // top-left corner, picture at the right edge
+    {0, 10, kHalf, 10, kHalf, 10},
+    {5, 20, kHalf + 5, 20, 41, 20},   // at the bottom edge
+    {0, 0, kHalf, 0, kHalf, 10},      // a repeat, kept once
+    {100, 0, 110, 0, 30, 10},         // outside the sheet: no lists
+};
+
+// Blocks relative to a cell: offset and size within it, and where it goes.
+struct Block {
+  int ox, oy, w, h, dx, dy;
+};
+
+std::vector<Block> BlocksOf(const SpriteCell& c) {
+  return {
+      {0, 0, c.w, c.h, 0, 0},          {0, 0, c.w, c.h, 3, 2},           {0, 0, c.w, c.h, -7, -3},
+      {0, 0, c.w, c.h, 45, 20},        {0, 0, c.w, c.h, -70, 0},         {0, 0, c.w, c.h, 10, 30},
+      {0, 0, c.w, c.h, -c.w + 1, 24},  {3, 1, 9, 4, 5, 5},               {c.w - 1, c.h - 1, 1, 1, 49, 24},
+      {8, 0, 1, c.h, 0, 0},            {2, 3, c.w - 2, c.h - 3, -1, -1}, {0, 0, c.w, c.h + 1, 2, 2},
+      {0, -1, c.w, c.h, 2, 2},         {-1, 0, c.w, c.h, 2, 2},          {1, 0, c.w, c.h, 2, 2},
+  };
+}
+
+TEST(SpriteRuns, DrawsWhatThePlainDrawDraws) {
+  std::mt19937 rng(5);
+  const Surface sheet = MakeSheet(rng);
+  SpriteRuns runs;
+  ASSERT_TRUE(runs.Build(sheet, sheet, kCells));
+  EXPECT_EQ(runs.Find(0, 0, kHalf, 0, kHalf, 10), 0);
+  EXPECT_EQ(runs.Find(100, 0, 110, 0, 1, 1), -1);
+  const Surface dst0 = Random(50, 25, rng);
+  for (const SpriteCell& c : kCells) {
+    for (const Block& b : BlocksOf(c)) {
+      const std::string at = "cell " + std::to_string(c.mask_x) + "," + std::to_string(c.mask_y) + " block " +
+                             std::to_string(b.ox) + "," + std::to_string(b.oy) + " " + std::to_string(b.w) + "x" +
+                             std::to_string(b.h) + " at " + std::to_string(b.dx) + "," + std::to_string(b.dy);
+      const int mx = c.mask_x + b.ox, my = c.mask_y + b.oy, px = c.picture_x + b.ox, py = c.picture_y + b.oy;
+      // Picture blocks in and out of step with the mask (the last fall back).
+      for (const int shift : {0, 1}) {
+        Surface got = dst0, want = dst0;
+        BlitMasked(got, b.dx, b.dy, b.w, b.h, sheet, mx, my, sheet, px + shift, py, runs);
+        BlitMasked(want, b.dx, b.dy, b.w, b.h, sheet, mx, my, sheet, px + shift, py);
+        EXPECT_EQ(got.pixels(), want.pixels()) << at << " shift " << shift;
+      }
+      // The one-pass move: erased a little above-left, drawn, shown.
+      for (const int windowW : {50, 30}) {
+        const Rect d{b.dx, b.dy, b.w, b.h}, e{b.dx - 2, b.dy - 1, b.w, b.h};
+        const Rect s{e.x, e.y, b.w + 2, b.h + 1};
+        const Surface still = Random(50, 25, rng);
+        Surface frame = dst0, window(windowW, 25, 0x123456);
+        Surface wantFrame = frame, wantWindow = window;
+        MoveSprite(frame, still, sheet, {e, d, s, mx, my, px, py}, window, runs);
+        MoveSprite(wantFrame, still, sheet, {e, d, s, mx, my, px, py}, wantWindow);
+        EXPECT_EQ(frame.pixels(), wantFrame.pixels()) << "move " << at;
+        EXPECT_EQ(window.pixels(), wantWindow.pixels()) << "move " << at;
+      }
+    }
+  }
+}
+
+// A repair sheet: mask and picture in surfaces of their own, and lists
+// handed a surface they were not read from.
+TEST(SpriteRuns, TwoSurfacesAndForeignSheets) {
+  std::mt19937 rng(9);
+  const Surface sheet = MakeSheet(rng);
+  Surface mask(kHalf, 40), picture(kHalf, 40);
+  Blit(mask, 0, 0, kHalf, 40, sheet, 0, 0, Rop::Copy);
+  Blit(picture, 0, 0, kHalf, 40, sheet, kHalf, 0, Rop::Copy);
+  const SpriteCell whole{0, 0, 0, 0, kHalf, 40};
+  SpriteRuns runs;
+  ASSERT_TRUE(runs.Build(mask, picture, std::span(&whole, 1)));
+  Surface other = picture;
+  other.set(20, 3, 0x00ff00);
+  const Surface dst0 = Random(50, 45, rng);
+  for (const Block& b : BlocksOf(whole)) {
+    for (const Surface* p : {&picture, &other}) {
+      Surface got = dst0, want = dst0;
+      BlitMasked(got, b.dx, b.dy, b.w, b.h, mask, b.ox, b.oy, *p, b.ox, b.oy, runs);
+      BlitMasked(want, b.dx, b.dy, b.w, b.h, mask, b.ox, b.oy, *p, b.ox, b.oy);
+      EXPECT_EQ(got.pixels(), want.pixels()) << b.ox << "," << b.oy << " at " << b.dx << "," << b.dy
+                                             << (p == &other ? " foreign picture" : "");
+    }
+  }
+}
+
+// Rows changed after the lists were read: reread, they draw the new
+// pixels, including rows grown past their room and rows gone transparent.
+TEST(SpriteRuns, RereadRowsDrawTheirNewPixels) {
+  std::mt19937 rng(13);
+  Surface sheet = MakeSheet(rng);
+  SpriteRuns runs;
+  ASSERT_TRUE(runs.Build(sheet, sheet, kCells));
+  for (int y = 10; y < 14; ++y) PaintRow(sheet, y, 0, kHalf, "c9s9c1s1c1s1c1s1c1s1c1s1", rng);  // more runs
+  for (int y = 14; y < 16; ++y) PaintRow(sheet, y, 0, kHalf, "s9", rng);
+  PaintRow(sheet, 39, 0, kHalf, "g9", rng);
+  runs.Reread(10, 6);
+  runs.Reread(39, 1);
+  const Surface dst0 = Random(70, 25, rng);
+  for (const SpriteCell& c : kCells) {
+    Surface got = dst0, want = dst0;
+    BlitMasked(got, 1, 1, c.w, c.h, sheet, c.mask_x, c.mask_y, sheet, c.picture_x, c.picture_y, runs);
+    BlitMasked(want, 1, 1, c.w, c.h, sheet, c.mask_x, c.mask_y, sheet, c.picture_x, c.picture_y);
+    EXPECT_EQ(got.pixels(), want.pixels()) << c.mask_x << "," << c.mask_y;
+  }
+}
+
+}  // namespace
+}  // namespace rw::gfx
