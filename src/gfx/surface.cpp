@@ -165,6 +165,26 @@ RW_BLOCK_CLONES void MaskedRows(Pixel* d, std::size_t ds, const Pixel* m, std::s
   }
 }
 
+// The erase of one row of a lone move, [e0, e1) of d from s, around the
+// columns the sprite's copy runs are about to cover anyway: those pixels of
+// the still picture are never read. The runs are row's within cell columns
+// [a, b), cell column a landing on column `at` of d.
+[[gnu::always_inline]] inline void EraseAround(Pixel* __restrict d, const Pixel* __restrict s, std::int64_t e0,
+                                               std::int64_t e1, SpriteRuns::RowView row, std::int64_t a,
+                                               std::int64_t b, std::int64_t at) {
+  std::int64_t from = e0;
+  for (const SpriteRuns::Run& run : row.runs) {
+    if (run.general) continue;
+    const std::int64_t x = std::int64_t{run.x} + row.shift;
+    const std::int64_t c0 = std::max(x, a) - a + at, c1 = std::min(x + run.n, b) - a + at;
+    if (c0 >= c1 || c1 <= from) continue;
+    if (c0 >= e1) break;
+    if (c0 > from) std::memcpy(d + from, s + from, sizeof(Pixel) * static_cast<std::size_t>(c0 - from));
+    from = c1;
+  }
+  if (from < e1) std::memcpy(d + from, s + from, sizeof(Pixel) * static_cast<std::size_t>(e1 - from));
+}
+
 // A block of a cell drawn through its runs: `rows` rows from row r0 of cell
 // c, columns [a, a + n) of the cell; d, m and p point at the block's first
 // pixel in dst, mask and picture.
@@ -184,10 +204,16 @@ RW_BLOCK_CLONES void MoveRows(Pixel* d, std::size_t ds, const Pixel* still, std:
                               const SpriteRuns* runs, int cell, int r0, int a) {
   for (int r = 0; r < rows; ++r) {
     Pixel* __restrict dr = d + r * ds + x0;
+    const bool drawn = r >= dy && r < dy + dh;
     if (r >= ey && r < ey + eh) {
-      std::memcpy(dr + ex, still + r * ss + x0 + ex, sizeof(Pixel) * static_cast<std::size_t>(ew));
+      if (runs != nullptr && drawn) {
+        EraseAround(dr, still + r * ss + x0, ex, std::int64_t{ex} + ew, runs->Row(cell, r0 + r - dy), a,
+                    std::int64_t{a} + dw, dx);
+      } else {
+        std::memcpy(dr + ex, still + r * ss + x0 + ex, sizeof(Pixel) * static_cast<std::size_t>(ew));
+      }
     }
-    if (r >= dy && r < dy + dh) {
+    if (drawn) {
       Pixel* __restrict to = dr + dx;
       const Pixel* __restrict mr = mask + (r - dy) * ks;
       const Pixel* __restrict pr = pic + (r - dy) * ks;

@@ -3,7 +3,9 @@
 // cannot serve.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -126,10 +128,11 @@ TEST(SpriteRuns, DrawsWhatThePlainDrawDraws) {
         BlitMasked(want, b.dx, b.dy, b.w, b.h, sheet, mx, my, sheet, px + shift, py);
         EXPECT_EQ(got.pixels(), want.pixels()) << at << " shift " << shift;
       }
-      // The one-pass move: erased a little above-left, drawn, shown.
+      // The one-pass move: erased a little above-left or to the right (the
+      // erase skips what the copies cover), drawn, shown.
       for (const int windowW : {50, 30}) {
-        const Rect d{b.dx, b.dy, b.w, b.h}, e{b.dx - 2, b.dy - 1, b.w, b.h};
-        const Rect s{e.x, e.y, b.w + 2, b.h + 1};
+        const Rect d{b.dx, b.dy, b.w, b.h}, e{b.dx - 2 + (windowW == 30 ? 5 : 0), b.dy - 1, b.w, b.h};
+        const Rect s{std::min(d.x, e.x), e.y, b.w + std::abs(d.x - e.x), b.h + 1};
         const Surface still = Random(50, 25, rng);
         Surface frame = dst0, window(windowW, 25, 0x123456);
         Surface wantFrame = frame, wantWindow = window;
@@ -137,6 +140,10 @@ TEST(SpriteRuns, DrawsWhatThePlainDrawDraws) {
         MoveSprite(wantFrame, still, sheet, {e, d, s, mx, my, px, py}, wantWindow);
         EXPECT_EQ(frame.pixels(), wantFrame.pixels()) << "move " << at;
         EXPECT_EQ(window.pixels(), wantWindow.pixels()) << "move " << at;
+        // Composed in the window itself.
+        Surface canvas = dst0;
+        MoveSprite(canvas, still, sheet, {e, d, s, mx, my, px, py}, canvas, runs);
+        EXPECT_EQ(canvas.pixels(), wantFrame.pixels()) << "move in place " << at;
       }
     }
   }
