@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
   const char* embed_window = std::getenv("XSCREENSAVER_WINDOW");
 
   // Any other mode ends at once, without touching the desktop.
-  if (!rw::ReadEmbedOptions(args, embed_window).asked && rw::ChooseMode(args) == rw::StartMode::None) return 0;
+  const rw::EmbedRequest embed = rw::ReadEmbedOptions(args, embed_window);
+  if (!embed.asked && rw::ChooseMode(args) == rw::StartMode::None) return 0;
   if (std::string why; !rw::qt::QtHost::DesktopAvailable(&why)) {
     std::fprintf(stderr, "reefwick: %s\n", why.c_str());
     return 1;
@@ -107,7 +108,9 @@ int main(int argc, char** argv) {
   app.SetSettingsLocation(host.file_store().path());
   app.SetEmbedWindowVariable(embed_window);
   if (const char* display = std::getenv("DISPLAY")) app.SetDisplayName(display);
-  if (host.windows().x11() != nullptr) app.SetRootWindow(host.windows().x11()->VirtualRoot());
+  // Only "-root" draws on it; finding it asks the server about every
+  // top-level window, which a saver's first picture need not wait for.
+  if (embed.root && host.windows().x11() != nullptr) app.SetRootWindow(host.windows().x11()->VirtualRoot());
   // Before start-up, so a modal dialog it runs ends on a signal too.
   const std::unique_ptr<QSocketNotifier> watch = end_signals.Watch(host.loop());
   if (!app.InitInstance(args)) {

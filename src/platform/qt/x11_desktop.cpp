@@ -17,8 +17,12 @@ std::unique_ptr<X11Desktop> X11Desktop::Open() {
   impl->display = x11->display();
   impl->connection = x11->connection();
   impl->root = DefaultRootWindow(impl->display);
-  impl->wm_check = XInternAtom(impl->display, "_NET_SUPPORTING_WM_CHECK", False);
-  impl->active_window = XInternAtom(impl->display, "_NET_ACTIVE_WINDOW", False);
+  // Both in one round trip.
+  char* names[] = {const_cast<char*>("_NET_SUPPORTING_WM_CHECK"), const_cast<char*>("_NET_ACTIVE_WINDOW")};
+  Atom atoms[2] = {None, None};
+  XInternAtoms(impl->display, names, 2, False, atoms);
+  impl->wm_check = atoms[0];
+  impl->active_window = atoms[1];
   int event_base = 0, error_base = 0;
   if (XScreenSaverQueryExtension(impl->display, &event_base, &error_base) != 0 && event_base > 0 &&
       event_base < 128) {
