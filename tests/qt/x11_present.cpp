@@ -111,6 +111,29 @@ void CheckSentAsHandlersReturn(rw::qt::QtHost& host, Display* d) {
   Pump(50);
 }
 
+// Over another program's window the pointer is told from the question the
+// last call sent, not a round trip: the first answer is where it is, and a
+// move shows within a few calls.
+void CheckPointerOverAnotherWindow(rw::qt::QtHost& host, Display* d) {
+  XSetWindowAttributes attrs{};
+  attrs.override_redirect = True;
+  attrs.background_pixel = 0x404040;
+  const ::Window other = XCreateWindow(d, DefaultRootWindow(d), 100, 100, 200, 150, 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
+  XMapRaised(d, other);
+  XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, 150, 160);
+  XSync(d, False);
+  Pump(200);  // our window hears the pointer leave
+  Check(host.windows().CursorPosition() == (rw::platform::Point{150, 160}), "the pointer over another window");
+  XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, 220, 200);
+  XSync(d, False);
+  const bool followed = PumpUntil([&] { return host.windows().CursorPosition() == rw::platform::Point{220, 200}; }, 2000);
+  Check(followed, "a move of the pointer there is told");
+  XDestroyWindow(d, other);
+  XSync(d, False);
+  Pump(100);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,6 +234,7 @@ int main(int argc, char** argv) {
 
   window.KillTimer(rw::kTimerFrame);
   if (!through_qt) CheckSentAsHandlersReturn(host, d);
+  CheckPointerOverAnotherWindow(host, d);
 
   window.Destroy();
   Pump(50);

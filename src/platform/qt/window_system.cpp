@@ -803,6 +803,10 @@ bool QtWindowSystem::ProgramHasNoActiveWindow() const {
 platform::Point QtWindowSystem::CursorPosition() const {
   // Asking the server is a round trip; over our windows their events know.
   if (pointer_known_) return {pointer_.x(), pointer_.y()};
+  // Elsewhere the answer to the question the last frame sent, where the
+  // server's pixels are Qt's (no scaling).
+  platform::Point at;
+  if (presenter_ && qGuiApp->devicePixelRatio() == 1.0 && presenter_->PointerPosition(at)) return at;
   const QPoint p = QCursor::pos();
   return {p.x(), p.y()};
 }

@@ -213,7 +213,10 @@ class QtWindowSystem final : public platform::WindowSystem {
     pointer_ = global;
     pointer_known_ = true;
   }
-  void PointerLeft() { pointer_known_ = false; }
+  void PointerLeft() {
+    pointer_known_ = false;
+    if (presenter_) presenter_->ForgetPointer();
+  }
 
   // Sends what windows invalidated outside their own handlers.
   void PresentQueued();

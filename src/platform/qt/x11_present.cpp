@@ -14,6 +14,7 @@
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 // Xlib last: its macros must not meet Qt's headers.
 #include <X11/Xlib.h>
 
@@ -67,7 +68,13 @@ using ReplyPtr = std::unique_ptr<Reply, FreeReply<Reply>>;
 
 struct X11Presenter::Impl {
   xcb_connection_t* conn = nullptr;
+  xcb_window_t root = 0;
   int completion_event = -1;
+  // The pointer: the question out, and the last answer.
+  bool pointer_asked = false;
+  unsigned int pointer_question = 0;
+  bool pointer_known = false;
+  platform::Point pointer;
   std::shared_ptr<Segments> made = std::make_shared<Segments>();
   // Surfaces by segment, to route completions and errors.
   std::map<std::uint32_t, X11Surface*> surfaces;
@@ -99,6 +106,30 @@ struct X11Presenter::Impl {
 
   // One read of the socket, then what it brought: asking the socket again
   // would be a read that finds nothing, every frame.
+  void AskPointer() {
+    pointer_question = xcb_query_pointer(conn, root).sequence;
+    pointer_asked = true;
+  }
+
+  // The answer, when it is there (or waited for); false while it is not.
+  bool TakePointer(bool wait) {
+    void* reply = nullptr;
+    xcb_generic_error_t* err = nullptr;
+    if (wait) {
+      reply = xcb_query_pointer_reply(conn, xcb_query_pointer_cookie_t{pointer_question}, &err);
+    } else {
+      // Sends the question if no frame has since.
+      xcb_flush(conn);
+      if (xcb_poll_for_reply(conn, pointer_question, &reply, &err) == 0) return false;
+    }
+    pointer_asked = false;
+    ReplyPtr<xcb_query_pointer_reply_t> answer(static_cast<xcb_query_pointer_reply_t*>(reply));
+    std::free(err);
+    pointer_known = answer && answer->same_screen != 0;
+    if (pointer_known) pointer = {answer->root_x, answer->root_y};
+    return true;
+  }
+
   void Drain() {
     xcb_generic_event_t* ev = xcb_poll_for_event(conn);
     while (ev != nullptr) {
@@ -120,8 +151,13 @@ std::shared_ptr<X11Presenter> X11Presenter::Open(const char* display_name) {
     display_name = DisplayString(x11->display());
   }
   auto impl = std::make_unique<Impl>();
-  impl->conn = xcb_connect(display_name, nullptr);
+  int screen = 0;
+  impl->conn = xcb_connect(display_name, &screen);
   if (impl->broken()) return nullptr;
+  for (auto it = xcb_setup_roots_iterator(xcb_get_setup(impl->conn)); it.rem > 0; xcb_screen_next(&it), --screen) {
+    if (screen == 0) impl->root = it.data->root;
+  }
+  if (impl->root == 0) return nullptr;
   const xcb_query_extension_reply_t* ext = xcb_get_extension_data(impl->conn, &xcb_shm_id);
   if (ext == nullptr || !ext->present) return nullptr;
   ReplyPtr<xcb_shm_query_version_reply_t> version(
@@ -173,6 +209,25 @@ std::unique_ptr<X11Surface> X11Presenter::Attach(platform::NativeId window, gfx:
   if (surface->segment_ == 0) return nullptr;
   return surface;
 }
+
+bool X11Presenter::PointerPosition(platform::Point& out) {
+  Impl& x = *impl_;
+  if (x.broken()) return false;
+  if (!x.pointer_known) {
+    // An answer to an older question would be stale: asked anew.
+    if (x.pointer_asked) x.TakePointer(true);
+    x.AskPointer();
+    x.TakePointer(true);
+  } else if (x.pointer_asked) {
+    x.TakePointer(false);
+  }
+  // The next question goes out with the next frame.
+  if (!x.pointer_asked && !x.broken()) x.AskPointer();
+  out = x.pointer;
+  return x.pointer_known;
+}
+
+void X11Presenter::ForgetPointer() { impl_->pointer_known = false; }
 
 gfx::Surface X11Presenter::NewCanvas(int w, int h) {
   if (impl_->broken() || w <= 0 || h <= 0 || static_cast<std::int64_t>(w) * h > gfx::kMaxSurfacePixels) return {};

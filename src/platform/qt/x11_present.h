@@ -76,6 +76,15 @@ class X11Presenter : public std::enable_shared_from_this<X11Presenter> {
   // the start, so Attach copies nothing; black. Empty when no segment can
   // be made (the caller then makes an ordinary surface).
   gfx::Surface NewCanvas(int w, int h);
+  // Where the pointer is on the screen (root coordinates), without waiting
+  // for the server: the answer to the question asked at the last call, and
+  // the next question goes out with the next frame's pixels. The first call
+  // after Forget waits. False when the server cannot tell (the pointer on
+  // another screen).
+  bool PointerPosition(platform::Point& out);
+  // The next PointerPosition asks afresh and waits: the pointer has just
+  // left our windows, and an answer from before is old.
+  void ForgetPointer();
 
   struct Impl;
 
