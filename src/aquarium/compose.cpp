@@ -411,29 +411,40 @@ void CAquaWnd::AddRepairPiece(int i, const TankRect& piece) {
 void CAquaWnd::FindOverlaps() {
   FrameWork& f = m_frame;
   const int n = f.fishCount;
+  // What each neighbour can cut into, side by side for the pairs below: a
+  // changed fish its old and new place, a still one where it is; a swayed
+  // accessory where it is drawn, a still one its rectangle.
+  std::array<TankRect, kMaxFish> fishArea;
+  for (int j = 0; j < n; ++j) {
+    const CFish& other = *m_pFish[j];
+    fishArea[j] = f.changed[j] ? Union(other.m_rc, other.m_rcPrev) : other.m_rc;
+  }
+  std::array<TankRect, kMaxAccessories> accArea;
+  for (int k = 0; k < f.accessoryCount; ++k) {
+    const CAccessory& a = *m_pAccessory[k];
+    accArea[k] = f.accessoryChanged[k] ? OnScreen(a) : a.m_rc;
+  }
   for (int i = 0; i < n; ++i) {
     if (f.changed[i]) continue;
-    const TankRect& R = m_pFish[i]->m_rc;
+    const TankRect R = fishArea[i];
     f.firstPiece[i] = static_cast<std::uint16_t>(f.piecesUsed);
     for (int j = 0; j < n; ++j) {
       if (j == i) continue;
-      const CFish& other = *m_pFish[j];
       if (!f.changed[j]) {
-        if (!f.busy[i] && Meets(other.m_rc, R)) {
+        if (!f.busy[i] && Meets(fishArea[j], R)) {
           f.busy[i] = true;
           f.busy[j] = true;
         }
       } else {
-        const TankRect c = Intersect(Union(other.m_rc, other.m_rcPrev), R);
+        const TankRect c = Intersect(fishArea[j], R);
         if (!Empty(c)) AddRepairPiece(i, c);
       }
     }
     for (int k = 0; k < f.accessoryCount; ++k) {
-      const CAccessory& a = *m_pAccessory[k];
       if (f.accessoryChanged[k]) {
-        const TankRect c = Intersect(OnScreen(a), R);
+        const TankRect c = Intersect(accArea[k], R);
         if (!Empty(c)) AddRepairPiece(i, c);
-      } else if (Meets(a.m_rc, R)) {
+      } else if (Meets(accArea[k], R)) {
         f.busy[i] = true;
       }
     }
