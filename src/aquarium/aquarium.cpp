@@ -234,6 +234,11 @@ void CAquaWnd::PlaceAccessories(int w, int h) {
 }
 
 void CAquaWnd::RebuildStillTank() {
+  DrawStillTank();
+  ReadSheetRuns();
+}
+
+void CAquaWnd::DrawStillTank() {
   const FolderListingScope listings;
   const platform::Size r = ClientSize();
   BuildBackground(r.w, r.h);
@@ -372,11 +377,13 @@ bool CAquaWnd::LoadScene() {
   if (m_nFishCount < 0) m_nFishCount = 0;  // a negative count means no fish
   // 5 to 7.
   m_bDataRead = ok;
-  RebuildStillTank();
+  DrawStillTank();
   // 8.
   FrameFromStillTank(true);
-  // The still tank is on screen while the fish load.
+  // The still tank is on screen while the fish load (and while the sheets
+  // are read for the frames).
   if (m_pWindow != nullptr && m_pFrameDC) m_pWindow->Update();
+  ReadSheetRuns();
   // 9.
   if (!ok) {
     m_nFishCount = 0;

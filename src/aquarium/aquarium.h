@@ -165,6 +165,10 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   // it (background, then the sand and still accessories, or the notice when
   // no data file was read): for a change of the light.
   void RebuildStillTank();
+  // Its parts: the pictures, then the run lists of the sheets it made (the
+  // repair sheets, the weeds' work surfaces) for the frames' masked draws.
+  void DrawStillTank();
+  void ReadSheetRuns();
 
   // The looping tank sound on or off (nothing when the tank has none). Off
   // stops any wave sound of the program, whichever window started it.

@@ -164,10 +164,17 @@ void CAquaWnd::PrepareAccessoryRepairs() {
     const int dx = static_cast<int>(a.m_rc.left - x0), dy = static_cast<int>(a.m_rc.top - y0);
     DrawMasked(*sheet.picture, image, mask, dx, dy, kDrawOnce, m_dScale);
     DrawMasked(*sheet.keep, image, mask, dx, dy, kDrawOnce, m_dScale);
-    const gfx::SpriteCell whole{0, 0, 0, 0, sheet.keep->width(), sheet.keep->height()};
-    sheet.runs.Build(*sheet.keep, *sheet.picture, std::span(&whole, 1));
     m_repair[k] = std::move(sheet);
   }
+}
+
+void CAquaWnd::ReadSheetRuns() {
+  for (RepairSheet& sheet : m_repair) {
+    if (!sheet.picture || !sheet.keep) continue;
+    const gfx::SpriteCell whole{0, 0, 0, 0, sheet.keep->width(), sheet.keep->height()};
+    sheet.runs.Build(*sheet.keep, *sheet.picture, std::span(&whole, 1));
+  }
+  for (int k = 0; k < kMaxAccessories && m_pAccessory[k]; ++k) m_pAccessory[k]->ReadRuns();
 }
 
 // Redraws the part c of still accessory k as the still tank drew it: its

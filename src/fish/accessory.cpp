@@ -74,10 +74,18 @@ void CAccessory::PrepareSway(const gfx::DibView& image, const gfx::DibView& mask
   for (int i = 0; i < kStrips; ++i) {
     gfx::Blit(work, 32 + sway[i], i * s, 2 * W2 - 32, s, work, 32, h + i * s, gfx::Rop::Copy);
   }
-  // The still picture's rows are read once; each swayed row is one of
-  // them moved by its strip's sway, and takes its runs the same way.
-  const gfx::SpriteCell cells[2] = {SwayedCell(), StillCell()};
-  m_workRuns.Build(work, work, cells);
+  m_workRuns.Clear();
+}
+
+void CAccessory::ReadRuns() {
+  if (!m_bMoves || !m_pWorkDC) return;
+  // The still picture's rows are read; each swayed row is one of them
+  // moved by its strip's sway, and takes its runs the same way. The
+  // swayed cell's own rows are never read.
+  const gfx::SpriteCell cells[2] = {StillCell(), SwayedCell()};
+  if (!m_workRuns.Build(*m_pWorkDC, *m_pWorkDC, cells, 1)) return;
+  const int h = m_nHeight, s = h / kStrips, h32 = kStrips * s;
+  const auto& sway = (*m_nSway)[std::clamp<int>(m_nPhase, 0, kPhases - 1)];
   for (int i = 0; i < kStrips; ++i) ShareSwayedRows(i * s, s, sway[i]);
   ShareSwayedRows(h32, h - h32, 0);
 }

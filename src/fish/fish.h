@@ -286,6 +286,9 @@ class CAccessory {
   // Builds the work surface from the accessory's image and mask; nothing
   // for a still accessory.
   void PrepareSway(const gfx::DibView& image, const gfx::DibView& mask);
+  // Reads the work surface's run lists for the frames' masked draws (once
+  // the sway is prepared; until then they draw the plain way).
+  void ReadRuns();
   // One frame of swaying; true when the swayed picture changed.
   bool SwayStep();
 

@@ -178,9 +178,12 @@ class SpriteRuns {
   };
 
   // Reads the cells (each kept once; a cell not inside both surfaces gets
-  // no lists, and draws through it take the plain path). Returns false, and
-  // holds nothing, when memory cannot be had.
-  bool Build(const Surface& mask, const Surface& picture, std::span<const SpriteCell> cells);
+  // no lists, and draws through it take the plain path). The last `unread`
+  // cells get room but are not read: their rows stay empty (nothing drawn)
+  // until they are read or shared. Returns false, and holds nothing, when
+  // memory cannot be had.
+  bool Build(const Surface& mask, const Surface& picture, std::span<const SpriteCell> cells,
+             std::size_t unread = 0);
   void Clear();
   // Rows [y, y + rows) of the mask or the picture surface changed: every
   // cell row whose mask row or picture row lies there is read again. A row

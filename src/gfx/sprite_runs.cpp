@@ -97,7 +97,8 @@ std::uint32_t SpriteRuns::ReadRow(const SpriteCell& c, int r, Run* out) const {
   return count;
 }
 
-bool SpriteRuns::Build(const Surface& mask, const Surface& picture, std::span<const SpriteCell> cells) {
+bool SpriteRuns::Build(const Surface& mask, const Surface& picture, std::span<const SpriteCell> cells,
+                       std::size_t unread) {
   Clear();
   mask_ = &mask;
   picture_ = &picture;
@@ -107,7 +108,10 @@ bool SpriteRuns::Build(const Surface& mask, const Surface& picture, std::span<co
   picture_h_ = picture.height();
   try {
     std::size_t rows = 0, widest = 0;
-    for (const SpriteCell& c : cells) {
+    std::size_t firstUnread = SIZE_MAX;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const SpriteCell& c = cells[i];
+      if (i + unread == cells.size()) firstUnread = cells_.size();
       if (!detail::Inside({c.mask_x, c.mask_y, c.w, c.h}, mask.bounds()) ||
           !detail::Inside({c.picture_x, c.picture_y, c.w, c.h}, picture.bounds())) {
         continue;
@@ -119,9 +123,10 @@ bool SpriteRuns::Build(const Surface& mask, const Surface& picture, std::span<co
     }
     scratch_.resize(widest);
     rows_.reserve(rows);
-    for (const CellRuns& k : cells_) {
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+      const CellRuns& k = cells_[i];
       for (int r = 0; r < k.cell.h; ++r) {
-        const std::uint32_t n = ReadRow(k.cell, r, scratch_.data());
+        const std::uint32_t n = i < firstUnread ? ReadRow(k.cell, r, scratch_.data()) : 0;
         rows_.push_back({runs_.size(), runs_.size(), n, n + kSpareRuns, 0});
         runs_.insert(runs_.end(), scratch_.begin(), scratch_.begin() + n);
         runs_.resize(runs_.size() + kSpareRuns);

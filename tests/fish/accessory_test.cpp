@@ -243,6 +243,7 @@ TEST_F(SwayTest, RunListsDrawTheSwayedWeed) {
   const std::string image = test::Bmp24(w, h, picture), maskBytes = test::Bmp24(w, h, mask);
   CAccessory acc(0, 40, 0, w, h, 2, true, 1);
   acc.PrepareSway(test::ViewOf(image), test::ViewOf(maskBytes));
+  acc.ReadRuns();
   const gfx::Surface& work = *acc.m_pWorkDC;
   const gfx::SpriteCell c = acc.SwayedCell();
   gfx::Surface back(c.w + 6, h + 4);
