@@ -112,8 +112,8 @@ void CheckSentAsHandlersReturn(rw::qt::QtHost& host, Display* d) {
 }
 
 // Over another program's window the pointer is told from the question the
-// last call sent, not a round trip: the first answer is where it is, and a
-// move shows within a few calls.
+// last call sent, not a round trip: the first answer is where it is, a move
+// shows within a few calls, and after a pause the first call is exact.
 void CheckPointerOverAnotherWindow(rw::qt::QtHost& host, Display* d) {
   XSetWindowAttributes attrs{};
   attrs.override_redirect = True;
@@ -129,6 +129,14 @@ void CheckPointerOverAnotherWindow(rw::qt::QtHost& host, Display* d) {
   XSync(d, False);
   const bool followed = PumpUntil([&] { return host.windows().CursorPosition() == rw::platform::Point{220, 200}; }, 2000);
   Check(followed, "a move of the pointer there is told");
+  // After a pause the answer is not the one asked for long ago: the
+  // question out (this call sends it), answered, then the pointer moves.
+  host.windows().CursorPosition();
+  QThread::msleep(50);
+  XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, 250, 230);
+  XSync(d, False);
+  QThread::msleep(300);
+  Check(host.windows().CursorPosition() == (rw::platform::Point{250, 230}), "after a pause, where the pointer is now");
   XDestroyWindow(d, other);
   XSync(d, False);
   Pump(100);

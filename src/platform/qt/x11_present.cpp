@@ -5,6 +5,7 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -25,6 +26,8 @@ namespace {
 // How long a frame waits at most for the server to have read the last one
 // (a server that never answers must not hang the tank).
 constexpr int kWaitLimitMs = 250;
+// The oldest question whose answer still tells where the pointer is.
+constexpr std::chrono::milliseconds kPointerAnswerAge{100};
 
 // The segments of the canvases NewCanvas made and not yet attached, by
 // their pixels' address.
@@ -75,6 +78,7 @@ struct X11Presenter::Impl {
   unsigned int pointer_question = 0;
   bool pointer_known = false;
   platform::Point pointer;
+  std::chrono::steady_clock::time_point pointer_asked_at;
   std::shared_ptr<Segments> made = std::make_shared<Segments>();
   // Surfaces by segment, to route completions and errors.
   std::map<std::uint32_t, X11Surface*> surfaces;
@@ -109,6 +113,7 @@ struct X11Presenter::Impl {
   void AskPointer() {
     pointer_question = xcb_query_pointer(conn, root).sequence;
     pointer_asked = true;
+    pointer_asked_at = std::chrono::steady_clock::now();
   }
 
   // The answer, when it is there (or waited for); false while it is not.
@@ -213,6 +218,11 @@ std::unique_ptr<X11Surface> X11Presenter::Attach(platform::NativeId window, gfx:
 bool X11Presenter::PointerPosition(platform::Point& out) {
   Impl& x = *impl_;
   if (x.broken()) return false;
+  // Answers are a frame old at most: after a pause the caller waits for a
+  // fresh one.
+  if (x.pointer_asked && std::chrono::steady_clock::now() - x.pointer_asked_at > kPointerAnswerAge) {
+    x.pointer_known = false;
+  }
   if (!x.pointer_known) {
     // An answer to an older question would be stale: asked anew.
     if (x.pointer_asked) x.TakePointer(true);

@@ -79,7 +79,7 @@ class X11Presenter : public std::enable_shared_from_this<X11Presenter> {
   // Where the pointer is on the screen (root coordinates), without waiting
   // for the server: the answer to the question asked at the last call, and
   // the next question goes out with the next frame's pixels. The first call
-  // after Forget waits. False when the server cannot tell (the pointer on
+  // after Forget, or after a pause longer than a few frames, waits. False when the server cannot tell (the pointer on
   // another screen).
   bool PointerPosition(platform::Point& out);
   // The next PointerPosition asks afresh and waits: the pointer has just
