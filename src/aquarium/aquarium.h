@@ -92,6 +92,11 @@ struct FrameWork {
   // What fish i's work may touch this frame: a changed fish's old and new
   // place with the block it is drawn in, a still fish's place.
   std::array<TankRect, kMaxFish> reach{};
+  // Fish i's last draw into the frame, whole from its sheet, while
+  // drawnFish[i] is that fish: a lone move then erases only what that draw
+  // changed.
+  std::array<gfx::SpriteMove, kMaxFish> drawn{};
+  std::array<const CFish*, kMaxFish> drawnFish{};
 };
 
 // The picture on screen. Where the window's canvas is as large as the tank,
@@ -236,6 +241,9 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   // What the fish see of the tank this frame.
   TankView MakeTankView();
   const FrameWork& LastFrame() const { return m_frame; }
+  // Lone moves erase their whole old rectangle, as every other erase does
+  // (for tests: the same pixels either way).
+  void EraseWholeRectangles(bool on) { m_bEraseWhole = on; }
   AquaProgram& program() { return *m_pProgram; }
 
   // Window events. Timer 1 is the frame step (the fish step alone while
@@ -339,6 +347,9 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   void DrawFishLayer(int L, const TankView& tank);
   void ShowChanges(platform::Window& w);
   void ChangeIdleLayers();
+  // Fish i was drawn into the frame now (a piece of it: clip); kept for
+  // its next erase.
+  void NoteFishDrawn(int i, bool whole);
   // Pellets on a frame composed in the canvas: where the pixels under each
   // are kept, made for the scene's food picture.
   void PrepareFoodUnderlay();
@@ -402,6 +413,12 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   gfx::Surface m_underFood;
   std::array<platform::Point, kMaxFoodPellets> m_ptUnderFood{};
   int m_nUnderFood = 0;
+  // Since the frame was last the still tank, something other than the
+  // objects the frame composes may lie in it (the drawing-time figure, a
+  // fish drawn past its rectangle, which its erase leaves behind): erases
+  // then take whole rectangles.
+  bool m_bFrameLeftovers = false;
+  bool m_bEraseWhole = false;
 
   TankDiagnostics* m_pDiagnostics = nullptr;
 };

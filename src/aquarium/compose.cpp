@@ -372,7 +372,26 @@ void CAquaWnd::MoveLoneWork(platform::Window& w) {
     fish.m_pKind->PlaceSprite(fish, move);
     move.erased = ToGfx(fish.m_rcPrev);
     move.shown = ToGfx(Union(fish.m_rc, fish.m_rcPrev));
-    gfx::MoveSprite(*m_pFrameDC, *m_pBackDC, *fish.m_pKind->m_pSheetDC, move, w.canvas(), fish.m_pKind->m_sheetRuns);
+    // Only what the fish's last draw changed needs the still tank back. The
+    // rest of its old rectangle holds the still tank already: every pixel
+    // of the frame is the still tank's or was drawn by what the frame
+    // composes (a fish from its cell, an accessory that may be drawn),
+    // unless m_bFrameLeftovers says otherwise, and ToggleBubbles and
+    // PutBackUnderFood have taken bubbles and pellets off. Erases put the
+    // still tank back. A lone fish's reach meets no other fish's place, old
+    // or new, and no accessory that may be drawn, so within its old
+    // rectangle only its own last draw can differ from the still tank.
+    const gfx::SpriteMove& last = f.drawn[i];
+    if (f.drawnFish[i] == &fish && !m_bFrameLeftovers && !m_bEraseWhole && last.drawn.x == fish.m_rcPrev.left &&
+        last.drawn.y == fish.m_rcPrev.top) {
+      const gfx::SpriteDraw was{last.drawn, last.mask_x, last.mask_y, last.picture_x, last.picture_y};
+      gfx::MoveSprite(*m_pFrameDC, *m_pBackDC, *fish.m_pKind->m_pSheetDC, move, w.canvas(), fish.m_pKind->m_sheetRuns,
+                      was);
+    } else {
+      gfx::MoveSprite(*m_pFrameDC, *m_pBackDC, *fish.m_pKind->m_pSheetDC, move, w.canvas(),
+                      fish.m_pKind->m_sheetRuns);
+    }
+    NoteFishDrawn(i, true);
     if (!move.shown.empty()) w.Invalidate(move.shown);
   }
   for (int k = 0; k < f.accessoryCount; ++k) {
@@ -475,11 +494,48 @@ void CAquaWnd::DrawFishLayer(int L, const TankView& tank) {
     CFish& fish = *m_pFish[i];
     if (fish.m_nLayer != L) continue;
     if (f.changed[i]) {
-      if (!f.alone[i]) fish.Draw(frame, tank);
+      if (!f.alone[i]) {
+        NoteFishDrawn(i, true);  // before the draw, which may end a turn
+        fish.Draw(frame, tank);
+      }
     } else if (f.partial[i] && Overlap2 != 0 && (fish.m_nDir & kDirTurn) == 0) {
+      if (f.pieceCount[i] > 0) NoteFishDrawn(i, false);
       for (int p = 0; p < f.pieceCount[i]; ++p) fish.Draw(frame, tank, &f.pieces[f.firstPiece[i] + p]);
     }
   }
+}
+
+void CAquaWnd::NoteFishDrawn(int i, bool whole) {
+  FrameWork& f = m_frame;
+  const CFish& fish = *m_pFish[i];
+  const CFishKind& kind = *fish.m_pKind;
+  // A fish is drawn within the block of its drawn picture; the parts of it
+  // outside its rectangle are never erased.
+  const int img = DrawnImage(fish.m_nDir);
+  const TankRect block{fish.m_rc.left, fish.m_rc.top,
+                       ClampToInt(std::int64_t{fish.m_rc.left} + kind.m_nFrameW[img] - 1),
+                       ClampToInt(std::int64_t{fish.m_rc.top} + kind.m_nFrameH[img] - 1)};
+  const TankRect inside = Intersect(block, fish.m_rc);
+  if (!Empty(block) && (inside.left != block.left || inside.top != block.top || inside.right != block.right ||
+                        inside.bottom != block.bottom)) {
+    m_bFrameLeftovers = true;
+  }
+  gfx::SpriteMove now;
+  const bool placed = kind.PlaceSprite(fish, now);
+  if (!whole) {
+    // A still fish's pieces are its last whole draw again, or unknown.
+    const gfx::SpriteMove& last = f.drawn[i];
+    if (f.drawnFish[i] == &fish &&
+        (!placed || now.drawn.x != last.drawn.x || now.drawn.y != last.drawn.y || now.drawn.w != last.drawn.w ||
+         now.drawn.h != last.drawn.h || now.mask_x != last.mask_x || now.mask_y != last.mask_y ||
+         now.picture_x != last.picture_x || now.picture_y != last.picture_y)) {
+      f.drawnFish[i] = nullptr;
+    }
+    return;
+  }
+  // A turning fish is drawn squeezed, not from one cell.
+  f.drawnFish[i] = placed ? &fish : nullptr;
+  if (placed) f.drawn[i] = now;
 }
 
 // To the window: the swayed weeds, then every fish that changed, old and

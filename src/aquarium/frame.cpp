@@ -115,6 +115,8 @@ void CAquaWnd::DrawDrawingTime(platform::Window& w, std::uint32_t t0) {
   const platform::Size size = w.ClientSize();
   const gfx::Rect r{size.w - ext.cx, size.h - ext.cy, ext.cx, ext.cy};
   gfx::Surface& frame = *m_pFrameDC;
+  // Fish that swim under it erase it with their whole rectangles.
+  m_bFrameLeftovers = true;
   gfx::Fill(frame, r, kFigureGrey);
   const gfx::Pixel textColor = frame.text_color;
   const bool opaque = frame.opaque_text;

@@ -250,6 +250,20 @@ void BlitMasked(Surface& dst, int dx, int dy, int w, int h, const Surface& mask,
 void MoveSprite(Surface& dst, const Surface& still, const Surface& sheet, const SpriteMove& move,
                 Surface& window, const SpriteRuns& runs);
 
+// A sprite's draw: the block of `at`'s size at (mask_x, mask_y) /
+// (picture_x, picture_y) of its sheet, drawn at at.x, at.y.
+struct SpriteDraw {
+  Rect at;
+  int mask_x = 0, mask_y = 0, picture_x = 0, picture_y = 0;
+};
+// The move above where the sprite's last draw into dst is known, and its
+// caller vouches that every pixel of `erased` that draw left as it was
+// holds the still picture's pixel already: the erase restores only the
+// pixels the draw changed, read from the run lists where they describe
+// that block (elsewhere the whole of `erased`). The pixels are the same.
+void MoveSprite(Surface& dst, const Surface& still, const Surface& sheet, const SpriteMove& move,
+                Surface& window, const SpriteRuns& runs, const SpriteDraw& last);
+
 // Nearest-neighbour stretch of the source block (sx, sy, sw, sh) into the
 // destination block (dx, dy, dw, dh). A negative dw (or dh) mirrors left to
 // right (top to bottom): the block then covers columns dx + dw .. dx - 1,

@@ -1,6 +1,7 @@
 // Surfaces, fills and block copies between surfaces.
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -185,6 +186,41 @@ RW_BLOCK_CLONES void MaskedRows(Pixel* d, std::size_t ds, const Pixel* m, std::s
   if (from < e1) std::memcpy(d + from, s + from, sizeof(Pixel) * static_cast<std::size_t>(e1 - from));
 }
 
+// The erase of one row of a lone move whose last draw is known: of [e0,
+// e1), only the pixels that draw's runs covered are restored (its row `was`
+// within cell columns [wa, wb), cell column wa landing on column `wat`),
+// and of those not what the new draw's copy runs cover (`now`, with a, b
+// and at as for EraseAround; null where the new sprite has no row here).
+// The other pixels of the row already hold the still picture: the draw left
+// them as they were, and the caller vouches nothing else drew there.
+[[gnu::always_inline]] inline void EraseDrawn(Pixel* __restrict d, const Pixel* __restrict s, std::int64_t e0,
+                                              std::int64_t e1, SpriteRuns::RowView was, std::int64_t wa,
+                                              std::int64_t wb, std::int64_t wat, const SpriteRuns::RowView* now,
+                                              std::int64_t a, std::int64_t b, std::int64_t at) {
+  for (const SpriteRuns::Run& run : was.runs) {
+    const std::int64_t x = std::int64_t{run.x} + was.shift;
+    const std::int64_t u0 = std::max(std::max(x, wa) - wa + wat, e0);
+    const std::int64_t u1 = std::min(std::min(x + run.n, wb) - wa + wat, e1);
+    if (u0 >= u1) continue;
+    if (now != nullptr) {
+      EraseAround(d, s, u0, u1, *now, a, b, at);
+    } else {
+      std::memcpy(d + u0, s + u0, sizeof(Pixel) * static_cast<std::size_t>(u1 - u0));
+    }
+  }
+}
+
+// The run lists a lone move draws and erases through: the new draw's
+// (cell `cell`, its block from row r0 and column a) and the last draw's
+// (cell `wcell`, from row wr0 and column wa, ww x wh pixels landing at
+// (wx, wy) of the shown block), each null when there are none.
+struct MoveRuns {
+  const SpriteRuns* runs = nullptr;
+  int cell = -1, r0 = 0, a = 0;
+  const SpriteRuns* was = nullptr;
+  int wcell = -1, wr0 = 0, wa = 0, wx = 0, wy = 0, ww = 0, wh = 0;
+};
+
 // A block of a cell drawn through its runs: `rows` rows from row r0 of cell
 // c, columns [a, a + n) of the cell; d, m and p point at the block's first
 // pixel in dst, mask and picture.
@@ -201,12 +237,23 @@ RW_BLOCK_CLONES void RunRows(Pixel* d, std::size_t ds, const Pixel* m, std::size
 RW_BLOCK_CLONES void MoveRows(Pixel* d, std::size_t ds, const Pixel* still, std::size_t ss, Pixel* win,
                               std::size_t ws, const Pixel* mask, const Pixel* pic, std::size_t ks, int ex,
                               int ey, int ew, int eh, int dx, int dy, int dw, int dh, int x0, int n, int rows,
-                              const SpriteRuns* runs, int cell, int r0, int a) {
+                              const MoveRuns& mr) {
+  const SpriteRuns* runs = mr.runs;
+  const int cell = mr.cell, r0 = mr.r0, a = mr.a;
   for (int r = 0; r < rows; ++r) {
     Pixel* __restrict dr = d + r * ds + x0;
     const bool drawn = r >= dy && r < dy + dh;
     if (r >= ey && r < ey + eh) {
-      if (runs != nullptr && drawn) {
+      if (mr.was != nullptr) {
+        // Rows the last draw did not reach hold the still picture already.
+        if (r >= mr.wy && r < mr.wy + mr.wh) {
+          const SpriteRuns::RowView now = runs != nullptr && drawn ? runs->Row(cell, r0 + r - dy)
+                                                                   : SpriteRuns::RowView{};
+          EraseDrawn(dr, still + r * ss + x0, ex, std::int64_t{ex} + ew, mr.was->Row(mr.wcell, mr.wr0 + r - mr.wy),
+                     mr.wa, std::int64_t{mr.wa} + mr.ww, mr.wx, runs != nullptr && drawn ? &now : nullptr, a,
+                     std::int64_t{a} + dw, dx);
+        }
+      } else if (runs != nullptr && drawn) {
         EraseAround(dr, still + r * ss + x0, ex, std::int64_t{ex} + ew, runs->Row(cell, r0 + r - dy), a,
                     std::int64_t{a} + dw, dx);
       } else {
@@ -360,7 +407,7 @@ namespace {
 using detail::Inside;
 
 void MoveSpriteWith(Surface& dst, const Surface& still, const Surface& sheet, const SpriteMove& m,
-                    Surface& window, const SpriteRuns* runs) {
+                    Surface& window, const SpriteRuns* runs, const SpriteDraw* last) {
   const Rect& e = m.erased;
   const Rect& d = m.drawn;
   const Rect& s = m.shown;
@@ -381,26 +428,55 @@ void MoveSpriteWith(Surface& dst, const Surface& still, const Surface& sheet, co
   const int cell = runs != nullptr && runs->Describes(sheet, sheet)
                        ? runs->Find(m.mask_x, m.mask_y, m.picture_x, m.picture_y, d.w, d.h)
                        : -1;
-  const SpriteCell* at = cell >= 0 ? &runs->cell(cell) : nullptr;
+  MoveRuns mr;
+  if (cell >= 0) {
+    const SpriteCell& at = runs->cell(cell);
+    mr.runs = runs;
+    mr.cell = cell;
+    mr.r0 = m.mask_y - at.mask_y;
+    mr.a = m.mask_x - at.mask_x;
+  }
+  // The last draw erased through its own runs. Its block may reach past
+  // every surface: only its rows and columns within `erased` are used.
+  const Rect w = last != nullptr ? last->at : Rect{};
+  const int wcell = runs != nullptr && !w.empty() && runs->Describes(sheet, sheet)
+                        ? runs->Find(last->mask_x, last->mask_y, last->picture_x, last->picture_y, w.w, w.h)
+                        : -1;
+  const std::int64_t wx = std::int64_t{w.x} - s.x, wy = std::int64_t{w.y} - s.y;
+  if (wcell >= 0 && wx > INT32_MIN / 2 && wx < INT32_MAX / 2 && wy > INT32_MIN / 2 && wy < INT32_MAX / 2) {
+    const SpriteCell& at = runs->cell(wcell);
+    mr.was = runs;
+    mr.wcell = wcell;
+    mr.wr0 = last->mask_y - at.mask_y;
+    mr.wa = last->mask_x - at.mask_x;
+    mr.wx = static_cast<int>(wx);
+    mr.wy = static_cast<int>(wy);
+    mr.ww = w.w;
+    mr.wh = w.h;
+  }
   MoveRows(dst.row(s.y), static_cast<std::size_t>(dst.width()), still.row(s.y),
            static_cast<std::size_t>(still.width()), in_place ? nullptr : window.row(s.y),
            static_cast<std::size_t>(window.width()),
            sheet.row(m.mask_y) + m.mask_x, sheet.row(m.picture_y) + m.picture_x,
            static_cast<std::size_t>(sheet.width()), e.x - s.x, e.y - s.y, e.w, e.h, d.x - s.x, d.y - s.y, d.w,
-           d.h, s.x, s.w, s.h, at != nullptr ? runs : nullptr, cell, at != nullptr ? m.mask_y - at->mask_y : 0,
-           at != nullptr ? m.mask_x - at->mask_x : 0);
+           d.h, s.x, s.w, s.h, mr);
 }
 
 }  // namespace
 
 void MoveSprite(Surface& dst, const Surface& still, const Surface& sheet, const SpriteMove& m,
                 Surface& window) {
-  MoveSpriteWith(dst, still, sheet, m, window, nullptr);
+  MoveSpriteWith(dst, still, sheet, m, window, nullptr, nullptr);
 }
 
 void MoveSprite(Surface& dst, const Surface& still, const Surface& sheet, const SpriteMove& m,
                 Surface& window, const SpriteRuns& runs) {
-  MoveSpriteWith(dst, still, sheet, m, window, &runs);
+  MoveSpriteWith(dst, still, sheet, m, window, &runs, nullptr);
+}
+
+void MoveSprite(Surface& dst, const Surface& still, const Surface& sheet, const SpriteMove& m,
+                Surface& window, const SpriteRuns& runs, const SpriteDraw& last) {
+  MoveSpriteWith(dst, still, sheet, m, window, &runs, &last);
 }
 
 namespace {

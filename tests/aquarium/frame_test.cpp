@@ -37,14 +37,17 @@ class FrameTest : public AquaTest {
  protected:
   // A kind: frames variants of an oval fish with a darker head (so that
   // facing shows), its mask, and stripes in the second overlay pattern (so
-  // that the phase shows).
+  // that the phase shows). A tailed one is not the same mirrored: a
+  // shorter body and a tail to the right.
   void WriteFish(const std::string& name, int w, int h, std::uint32_t colour, const std::string& character,
-                 int frames = 2) {
+                 int frames = 2, bool tailed = false) {
     dir.Write(name + ".bmp", Picture(2 * w, (frames + 1) * h, [&](int x, int y) -> std::uint32_t {
       const int row = y / h, cx = x % w, cy = y % h;
       const bool mask = x >= w;
       if (row == frames) return mask ? ((cx % 4) < 2 ? 0xffffffu : 0x7f7f7fu) : 0xffffffu;
-      const bool body = InEllipse(cx, cy, w, h);
+      const int tail = w * 3 / 4;
+      const bool body = tailed ? InEllipse(cx, cy, tail, h) || (cx >= tail - 1 && std::abs(2 * cy - h) <= 2 * (cx - tail) + 2)
+                               : InEllipse(cx, cy, w, h);
       if (mask) return body ? 0u : 0xffffffu;
       if (!body) return 0u;
       return cx < w / 4 ? colour / 2 : colour + static_cast<std::uint32_t>(row * 0x10 + cy);
@@ -1048,6 +1051,71 @@ TEST_F(FrameTest, TwoTanksRunSideBySide) {
   for (int t = 0; t < 30; ++t) second.OnTimer(*second.window(), rw::kTimerFrame);
   for (int i = 0; i < first.m_nFishCount; ++i) EXPECT_EQ(first.m_pFish[i]->m_rc, second.m_pFish[i]->m_rc);
   EXPECT_EQ(first.m_pFrameDC->pixels(), second.m_pFrameDC->pixels());
+}
+
+// A lone fish's move erases only what its last draw changed. Two tanks
+// from one seed at 1920 x 1080 with 50 fish, one erasing whole rectangles:
+// every frame is the same, under both overlap settings, with food, bubbles,
+// swaying weeds, fish turning, reaching past the edges and changing layer,
+// and the drawing-time figure, which fish swimming under it erase.
+TEST_F(FrameTest, LoneMovesEraseWhatTheWholeRectangleErases) {
+  WriteCommon();
+  WriteFish("a", 24, 12, 0xd04020, "[MOV DATA]\n8\n6\n3\nMiddle\n5\n20\n0\n6\nNormal\n");
+  WriteFish("b", 40, 20, 0x2060d0, "[MOV DATA]\n40\n3\n2\nLower\n4\n20\n60\n3\n恐がり\n20\n");
+  WriteFish("c", 96, 48, 0x40a0c0, "[MOV DATA]\n30\n8\n2\nUpper\n6\n20\n0\n6\nNormal\n", 4, true);
+  WriteFish("d", 32, 14, 0xa0a040, "[MOV DATA]\n6\n6\n3\nMiddle\n5\n20\n0\n6\nNormal\n", 2, true);
+  WriteFish("glass", 30, 16, 0x20c060,
+            "[MOV DATA]\n20\n4\n3\n\n5\n20\n0\n6\nNormal\n[MOV EXTRA DATA]\n前面ガラスにへばりつき\nDATA END\n");
+  WriteAccessory("rock", 90, 60, 0x604000);
+  WriteAccessory("weed", 40, 96, 0x106010);
+  WriteTank(Lines({kHeader, "[OPTION]", "NUMBEROFFISHES=50", "POSOFAIRATION=CENTER", "BITMAPFILE=sea.bmp,STRETCH",
+                   "[FISH]", "a,A,2,3", "b,B,2,2", "c,C,4,3", "d,D,2,3", "glass,G,2,1", "DATA END", "[BOTTOM]", "sand",
+                   "[BUBBLE]", "awa", "[FOOD]", "esa", "[OBJECTBMP]", "rock", "weed", "DATA END", "[OBJECT]",
+                   "0,FRONT,BOTTOM,4", "0,MIDDLE,TOP,12", "0,BACK,BOTTOM,15", "1,MIDDLE,BOTTOM,7,MOVE",
+                   "1,FRONT,BOTTOM,17,MOVE", "DATA END"}));
+  Set("YureruMizukusa", "1");
+  Set("BubbleNo", "60");
+  host.windows().SetScreenSize({1920, 1080});
+  for (const bool overlap2 : {true, false}) {
+    SCOPED_TRACE(::testing::Message() << "Overlap2 " << overlap2);
+    Set("Overlap1", "1");
+    Set("Overlap2", overlap2 ? "1" : "0");
+    Set("DrawingTime", overlap2 ? "0" : "1");
+    CAquaWnd exact(host, false), whole(host, false);
+    whole.EraseWholeRectangles(true);
+    rw::platform::WindowSpec ws;
+    ws.rect = {0, 0, 1920, 1080};
+    for (CAquaWnd* t : {&exact, &whole}) {
+      t->random().Seed(21);
+      ASSERT_TRUE(t->Create(ws));
+      ASSERT_TRUE(t->LoadScene());
+      t->window()->KillTimer(rw::kTimerFrame);
+    }
+    ASSERT_EQ(exact.m_nFishCount, 50);
+    auto feed = [](CAquaWnd& w) {
+      if (w.m_bFeeding == 0) {
+        for (int i = 0; i < 30; ++i) w.m_pFood[i]->m_nState = rw::CFoodPellet::kFree;
+      }
+      w.m_bFeeding = 1;
+      const int right = w.m_nSwimWidth - w.m_pFoodImage->GetWidth() / 2;
+      for (int i = 0; i < 30; ++i) {
+        rw::CFoodPellet& p = *w.m_pFood[i];
+        if (p.m_nState == rw::CFoodPellet::kFree) p.Drop(w.random().RandBelow(right), 0, right, w.m_nSwimHeight - 8);
+      }
+    };
+    int alone = 0;
+    for (int t = 0; t < 400; ++t) {
+      for (CAquaWnd* w : {&exact, &whole}) {
+        if (t % 90 == 40) feed(*w);
+        w->OnTimer(*w->window(), rw::kTimerFrame);
+      }
+      const rw::FrameWork& f = exact.LastFrame();
+      for (int i = 0; i < f.fishCount; ++i) alone += f.alone[i];
+      ASSERT_TRUE(Same("frame", *exact.m_pFrameDC, *whole.m_pFrameDC, 1920, 1080)) << "frame " << t;
+    }
+    // Most moves were lone ones.
+    EXPECT_GT(alone, 400 * 10);
+  }
 }
 
 // ---- nothing allocated -------------------------------------------------------------

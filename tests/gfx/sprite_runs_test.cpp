@@ -149,6 +149,74 @@ TEST(SpriteRuns, DrawsWhatThePlainDrawDraws) {
   }
 }
 
+// A move that knows the sprite's last draw erases only what that draw
+// changed. The frame holds the still picture wherever that draw left it
+// alone, as its caller vouches, and elsewhere pixels of its own outside the
+// old rectangle, which no erase may touch. Against the plain move: short
+// and long moves, a change of cell, the old rectangle smaller or larger
+// than the old block, old blocks past every edge, a part of a cell, blocks
+// the lists do not serve, a window apart and the frame in the window.
+TEST(SpriteRuns, MoveKnowingTheLastDrawErasesOnlyWhatItDrew) {
+  std::mt19937 rng(17);
+  const Surface sheet = MakeSheet(rng);
+  SpriteRuns runs;
+  ASSERT_TRUE(runs.Build(sheet, sheet, kCells));
+  const Surface still = Random(80, 30, rng);
+  struct Case {
+    int was, now;      // cells of kCells
+    Rect last;         // the last draw's block (its size a part of the cell's, from ox, oy)
+    int ox, oy;
+    Rect erased;       // the old rectangle
+    int dx, dy;        // where the new cell is drawn
+  } cases[] = {
+      {1, 1, {3, 4, 60, 10}, 0, 0, {3, 4, 60, 10}, 5, 6},      // a short move
+      {1, 1, {3, 4, 60, 10}, 0, 0, {3, 4, 60, 10}, 3, 4},      // standing still
+      {0, 1, {3, 4, 60, 10}, 0, 0, {3, 4, 60, 10}, 1, 3},      // another cell
+      {2, 0, {5, 2, 41, 20}, 0, 0, {5, 2, 41, 20}, 0, 19},     // far, to the bottom-left corner
+      {1, 2, {3, 4, 60, 10}, 0, 0, {3, 4, 45, 8}, 2, 3},       // a rectangle smaller than the block
+      {1, 1, {3, 4, 60, 10}, 0, 0, {1, 2, 66, 14}, 4, 5},      // and larger
+      {1, 1, {-9, -3, 60, 10}, 0, 0, {0, 0, 51, 7}, 0, 0},     // the old block past the top-left corner
+      {2, 2, {45, 15, 41, 20}, 0, 0, {45, 15, 35, 15}, 39, 10},  // past the bottom-right corner
+      {2, 1, {-9, -3, 41, 20}, 0, 0, {0, 0, 32, 17}, -2, 0},   // a new block past the edge (the plain path)
+      {2, 1, {7, 3, 20, 9}, 4, 6, {7, 3, 20, 9}, 8, 3},        // part of a cell
+      {4, 1, {3, 4, 30, 10}, 0, 0, {3, 4, 30, 10}, 4, 4},      // a block the lists do not hold
+      {1, 4, {3, 4, 60, 10}, 0, 0, {3, 4, 60, 10}, 4, 5},      // a new block they do not hold
+      {1, 1, {3, 4, 60, 10}, 0, 0, {-2, 4, 60, 10}, 4, 5},     // an erase past the edge (the plain path)
+  };
+  for (const Case& c : cases) {
+    const SpriteCell& was = kCells[c.was];
+    const SpriteCell& now = kCells[c.now];
+    const SpriteDraw last{c.last, was.mask_x + c.ox, was.mask_y + c.oy, was.picture_x + c.ox, was.picture_y + c.oy};
+    const Rect d{c.dx, c.dy, now.w, now.h};
+    const Rect& e = c.erased;
+    const int l = std::min(e.x, d.x), t = std::min(e.y, d.y);
+    const Rect s{l, t, std::max(e.x + e.w, d.x + d.w) - l, std::max(e.y + e.h, d.y + d.h) - t};
+    const SpriteMove m{e, d, s, now.mask_x, now.mask_y, now.picture_x, now.picture_y};
+    // The still picture with the last draw over it; outside the old
+    // rectangle, pixels of something else.
+    Surface frame0 = still;
+    BlitMasked(frame0, c.last.x, c.last.y, c.last.w, c.last.h, sheet, last.mask_x, last.mask_y, sheet, last.picture_x,
+               last.picture_y);
+    for (int y = 0; y < frame0.height(); ++y) {
+      for (int x = 0; x < frame0.width(); ++x) {
+        if (!(x >= e.x && x < e.x + e.w && y >= e.y && y < e.y + e.h) && (x + y) % 3 == 0) frame0.set(x, y, rng());
+      }
+    }
+    const std::string at = "cell " + std::to_string(c.was) + " at " + std::to_string(c.last.x) + "," +
+                           std::to_string(c.last.y) + " to cell " + std::to_string(c.now) + " at " +
+                           std::to_string(c.dx) + "," + std::to_string(c.dy);
+    Surface frame = frame0, window(80, 30, 0x123456);
+    Surface wantFrame = frame0, wantWindow = window;
+    MoveSprite(frame, still, sheet, m, window, runs, last);
+    MoveSprite(wantFrame, still, sheet, m, wantWindow);
+    EXPECT_EQ(frame.pixels(), wantFrame.pixels()) << at;
+    EXPECT_EQ(window.pixels(), wantWindow.pixels()) << at;
+    Surface canvas = frame0;
+    MoveSprite(canvas, still, sheet, m, canvas, runs, last);
+    EXPECT_EQ(canvas.pixels(), wantFrame.pixels()) << "in place " << at;
+  }
+}
+
 // A repair sheet: mask and picture in surfaces of their own, and lists
 // handed a surface they were not read from.
 TEST(SpriteRuns, TwoSurfacesAndForeignSheets) {
