@@ -173,8 +173,8 @@ class SpriteRuns {
  public:
   struct Run {
     std::uint32_t x = 0;  // first column, counted from the cell's left edge
-    std::uint32_t n = 0;
-    bool general = false;  // false: a copy of the picture
+    std::uint32_t n : 31 = 0;
+    std::uint32_t general : 1 = 0;  // 0: a copy of the picture
   };
 
   // Reads the cells (each kept once; a cell not inside both surfaces gets
@@ -223,8 +223,8 @@ class SpriteRuns {
     std::size_t first_row = 0;
   };
   struct RowRuns {
-    std::size_t first = 0;  // into runs_: the row's own room, or a row it shares
-    std::size_t own = 0;
+    std::uint32_t first = 0;  // into runs_: the row's own room, or a row it shares
+    std::uint32_t own = 0;
     std::uint32_t count = 0, room = 0;
     std::int32_t shift = 0;
   };

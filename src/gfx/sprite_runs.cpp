@@ -1,6 +1,7 @@
 // Run lists of sprite cells: what a masked draw must read, found once per
 // sheet instead of in every frame.
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "gfx/gfx.h"
@@ -14,8 +15,6 @@ namespace {
 // pixels they spare: a short copy, or a short gap between drawn pixels,
 // goes through the mask with its neighbours.
 constexpr std::uint32_t kShortRun = 8;
-// Room beyond its first count that each row keeps for rereads.
-constexpr std::uint32_t kSpareRuns = 2;
 
 enum class Kind { Skip, Copy, General };
 
@@ -90,7 +89,7 @@ std::uint32_t SpriteRuns::ReadRow(const SpriteCell& c, int r, Run* out) const {
     if (general && last != nullptr && last->general && last->x + last->n == x) {
       last->n += n;
     } else {
-      out[count++] = {x, n, general};
+      out[count++] = {x, n, general ? 1u : 0u};
     }
     x = end;
   }
@@ -127,9 +126,14 @@ bool SpriteRuns::Build(const Surface& mask, const Surface& picture, std::span<co
       const CellRuns& k = cells_[i];
       for (int r = 0; r < k.cell.h; ++r) {
         const std::uint32_t n = i < firstUnread ? ReadRow(k.cell, r, scratch_.data()) : 0;
-        rows_.push_back({runs_.size(), runs_.size(), n, n + kSpareRuns, 0});
+        // A row keeps room for one run at least: what a reread that no
+        // longer fits falls back to.
+        const std::uint32_t room = std::max<std::uint32_t>(n, 1);
+        if (runs_.size() + room > UINT32_MAX) throw std::bad_alloc();  // rows index in 32 bits
+        const auto at = static_cast<std::uint32_t>(runs_.size());
+        rows_.push_back({at, at, n, room, 0});
         runs_.insert(runs_.end(), scratch_.begin(), scratch_.begin() + n);
-        runs_.resize(runs_.size() + kSpareRuns);
+        runs_.resize(runs_.size() + (room - n));
       }
     }
   } catch (const std::bad_alloc&) {
@@ -157,7 +161,7 @@ void SpriteRuns::Reread(int y, int rows) {
           std::copy(scratch_.begin(), scratch_.begin() + n, runs_.begin() + static_cast<std::ptrdiff_t>(row.first));
           row.count = n;
         } else {
-          runs_[row.first] = {0, static_cast<std::uint32_t>(c.w), true};
+          runs_[row.first] = {0, static_cast<std::uint32_t>(c.w), 1};
           row.count = 1;
         }
       }
