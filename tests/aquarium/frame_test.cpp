@@ -54,6 +54,14 @@ class FrameTest : public AquaTest {
     }));
     dir.Write(name + ".rwc", std::string(kCharHeader) + character);
   }
+  // Kind "a": one frame, a calm swimmer (the frames of many tests need
+  // little else); and a tank of it alone, with food.
+  void WriteCalmFish() {
+    WriteFish("a", 20, 10, 0xd04020, "[MOV DATA]\n150\n4\n0\n\n5\n20\n0\n6\nNormal\n", 1);
+  }
+  void WriteCalmFishTank() {
+    WriteTank(Lines({kHeader, "[FISH]", "a,A,1,1", "DATA END", "[FOOD]", "esa", "DATA END"}));
+  }
   // An accessory whose every row has its own colour (a repair from the
   // wrong row shows), with an oval mask.
   void WriteAccessory(const std::string& name, int w, int h, std::uint32_t colour) {
@@ -326,7 +334,7 @@ class OverlapTest : public FrameTest {
   CAquaWnd& LoadPair(int fish = 2) {
     Set("FishNo", std::to_string(fish));
     Set("Airation", "0");
-    WriteFish("a", 20, 10, 0xd04020, "[MOV DATA]\n150\n4\n0\n\n5\n20\n0\n6\nNormal\n", 1);
+    WriteCalmFish();
     dir.Write("block.bmp", tanktest::SolidBmp(60, 40, 0x3050a0));
     dir.Write("blockm.bmp", tanktest::SolidBmp(60, 40, 0));
     WriteTank(Lines({kHeader, "[FISH]", "a,A,1,1", "DATA END", "[OBJECTBMP]", "block", "DATA END", "[OBJECT]",
@@ -530,7 +538,7 @@ TEST_F(FrameTest, MidWaterAccessoryIsRepairedRowForRow) {
   Set("FishNo", "1");
   Set("Airation", "0");
   WriteCommon();
-  WriteFish("a", 20, 10, 0xd04020, "[MOV DATA]\n150\n4\n0\n\n5\n20\n0\n6\nNormal\n", 1);
+  WriteCalmFish();
   WriteAccessory("rock", 90, 60, 0x604000);
   WriteTank(Lines({kHeader, "[FISH]", "a,A,1,1", "DATA END", "[BOTTOM]", "sand", "[OBJECTBMP]", "rock", "DATA END",
                    "[OBJECT]", "0,FRONT,MIDDLE,10", "0,MIDDLE,BOTTOM,10", "DATA END"}));
@@ -617,7 +625,7 @@ TEST_F(FrameTest, HugeAccessories) {
 TEST_F(FrameTest, BubblesStartAgainAtTheBottom) {
   Set("BubbleNo", "10");
   WriteCommon();
-  WriteFish("a", 20, 10, 0xd04020, "[MOV DATA]\n150\n4\n0\n\n5\n20\n0\n6\nNormal\n", 1);
+  WriteCalmFish();
   WriteTank(Lines({kHeader, "[OPTION]", "POSOFAIRATION=RIGHT", "[FISH]", "a,A,1,1", "DATA END", "[BOTTOM]", "sand",
                    "[BUBBLE]", "awa", "DATA END"}));
   CAquaWnd& w = Make(640, 480);
@@ -671,8 +679,8 @@ TEST_F(FrameTest, FoodPelletsOnTheWindow) {
     Set("FishNo", std::to_string(c.fish));
     Set("Airation", "0");
     WriteCommon();
-    WriteFish("a", 20, 10, 0xd04020, "[MOV DATA]\n150\n4\n0\n\n5\n20\n0\n6\nNormal\n", 1);
-    WriteTank(Lines({kHeader, "[FISH]", "a,A,1,1", "DATA END", "[FOOD]", "esa", "DATA END"}));
+    WriteCalmFish();
+    WriteCalmFishTank();
     CAquaWnd& w = Make(640, 480);
     ASSERT_TRUE(w.LoadScene());
     host.RunUntilIdle();
@@ -709,7 +717,7 @@ TEST_F(FrameTest, FoodPelletsOnTheWindow) {
 TEST_F(FrameTest, LargePelletsKeepTheFrameApart) {
   Set("Airation", "0");
   WriteCommon();
-  WriteFish("a", 20, 10, 0xd04020, "[MOV DATA]\n150\n4\n0\n\n5\n20\n0\n6\nNormal\n", 1);
+  WriteCalmFish();
   dir.Write("big.bmp", Picture(200, 80, [](int x, int y) -> std::uint32_t {
     const bool in = (x % 100) > 10 && y > 10;
     if (x < 100) return in ? 0xc08020u : 0u;
@@ -727,7 +735,7 @@ TEST_F(FrameTest, LargePelletsKeepTheFrameApart) {
     EXPECT_TRUE(WindowShowsFrame()) << t;
   }
   // The next scene's small pellets have the frame in the canvas again.
-  WriteTank(Lines({kHeader, "[FISH]", "a,A,1,1", "DATA END", "[FOOD]", "esa", "DATA END"}));
+  WriteCalmFishTank();
   ASSERT_TRUE(w.LoadScene());
   EXPECT_TRUE(w.FrameOnCanvas());
 }
@@ -739,8 +747,8 @@ TEST_F(FrameTest, PelletsUnderTheFigure) {
   Set("DrawingTime", "1");
   Set("Airation", "0");
   WriteCommon();
-  WriteFish("a", 20, 10, 0xd04020, "[MOV DATA]\n150\n4\n0\n\n5\n20\n0\n6\nNormal\n", 1);
-  WriteTank(Lines({kHeader, "[FISH]", "a,A,1,1", "DATA END", "[FOOD]", "esa", "DATA END"}));
+  WriteCalmFish();
+  WriteCalmFishTank();
   CAquaWnd& w = Make(640, 480);
   ASSERT_TRUE(w.LoadScene());
   host.RunUntilIdle();
@@ -826,7 +834,7 @@ TEST_F(FrameTest, DrawingTimeFigure) {
   Set("DrawingTime", "1");
   Set("Airation", "0");
   WriteCommon();
-  WriteFish("a", 20, 10, 0xd04020, "[MOV DATA]\n150\n4\n0\n\n5\n20\n0\n6\nNormal\n", 1);
+  WriteCalmFish();
   WriteTank(Lines({kHeader, "[FISH]", "a,A,1,1", "DATA END"}));
   host.windows().SetScreenSize({640, 480});
   TickingHost ticking(host, 500);  // every frame takes 500 ms
