@@ -111,16 +111,23 @@ void CheckSentAsHandlersReturn(rw::qt::QtHost& host, Display* d) {
   Pump(50);
 }
 
+// Another program's window of one colour, raised over everything (the
+// window manager does not place it).
+::Window MapForeignWindow(Display* d, int x, int y, unsigned w, unsigned h, unsigned long pixel) {
+  XSetWindowAttributes attrs{};
+  attrs.override_redirect = True;
+  attrs.background_pixel = pixel;
+  const ::Window win = XCreateWindow(d, DefaultRootWindow(d), x, y, w, h, 0, CopyFromParent, InputOutput,
+                                     CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
+  XMapRaised(d, win);
+  return win;
+}
+
 // Over another program's window the pointer is told from the question the
 // last call sent, not a round trip: the first answer is where it is, a move
 // shows within a few calls, and after a pause the first call is exact.
 void CheckPointerOverAnotherWindow(rw::qt::QtHost& host, Display* d) {
-  XSetWindowAttributes attrs{};
-  attrs.override_redirect = True;
-  attrs.background_pixel = 0x404040;
-  const ::Window other = XCreateWindow(d, DefaultRootWindow(d), 100, 100, 200, 150, 0, CopyFromParent, InputOutput,
-                                       CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
-  XMapRaised(d, other);
+  const ::Window other = MapForeignWindow(d, 100, 100, 200, 150, 0x404040);
   XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, 150, 160);
   XSync(d, False);
   Pump(200);  // our window hears the pointer leave
@@ -170,13 +177,7 @@ int main(int argc, char** argv) {
   {
     // The screen a tank finds is kept by the server: what it was, even
     // after the screen changed; black beyond the screen's edge.
-    XSetWindowAttributes attrs{};
-    attrs.override_redirect = True;
-    attrs.background_pixel = 0x2080c0;
-    const ::Window mark = XCreateWindow(d, DefaultRootWindow(d), screen.w - 150, screen.h - 150, 100, 100, 0,
-                                        CopyFromParent, InputOutput, CopyFromParent,
-                                        CWOverrideRedirect | CWBackPixel, &attrs);
-    XMapRaised(d, mark);
+    const ::Window mark = MapForeignWindow(d, screen.w - 150, screen.h - 150, 100, 100, 0x2080c0);
     XSync(d, False);
     const rw::platform::Point corner{screen.w - 200, screen.h - 200};
     std::unique_ptr<rw::platform::DesktopPicture> kept = host.windows().KeepDesktop({300, 300}, 0, corner);
@@ -225,12 +226,7 @@ int main(int argc, char** argv) {
   window.SetTimer(rw::kTimerFrame, 20);
   Pump(300);
   const int paints = qw->paints();
-  XSetWindowAttributes attrs{};
-  attrs.override_redirect = True;
-  attrs.background_pixel = 0xff00ff;
-  const ::Window cover = XCreateWindow(d, DefaultRootWindow(d), 40, 30, 300, 200, 0, CopyFromParent, InputOutput,
-                                       CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
-  XMapRaised(d, cover);
+  const ::Window cover = MapForeignWindow(d, 40, 30, 300, 200, 0xff00ff);
   XSync(d, False);
   Pump(200);
   XDestroyWindow(d, cover);
