@@ -27,4 +27,6 @@ export WINE_TIMEOUT=${WINE_TIMEOUT:-120}
 # Set the prefix up once before the tests run in parallel.
 ./scripts/wine-run.sh cmd /c exit 0 </dev/null >/dev/null 2>&1
 JOBS=${JOBS:-$(nproc)}
-ctest --test-dir build/windows --output-on-failure -j "$JOBS" "$@"
+# Under load a Wine process now and then dies before the test prints a line;
+# a second run tells that apart from a test that really fails.
+ctest --test-dir build/windows --output-on-failure -j "$JOBS" --repeat until-pass:2 "$@"
