@@ -132,9 +132,14 @@ BENCHMARK_CAPTURE(LoadScene, 2160p, 3840, 2160)->Unit(benchmark::kMillisecond);
 // copies to the window. Cold: before each frame the caches are flushed by
 // writing a block larger than them (not timed), as the running saver finds
 // them after 50 ms among other programs.
-void ComposeFrameIn(benchmark::State& state, int w, int h, bool cold) {
+// small_canvas: the window's canvas on ordinary 4 KiB pages, as the X
+// server's shared segment the desktop canvas lives in is (the other large
+// surfaces keep their huge pages).
+void ComposeFrameIn(benchmark::State& state, int w, int h, bool cold, bool small_canvas = false) {
   rw::headless::HeadlessHost host;
+  const rw::gfx::LargeBlockHook hook = small_canvas ? rw::gfx::SetLargeBlockHook(nullptr) : nullptr;
   auto wnd = MakeTank(host, w, h);
+  if (small_canvas) rw::gfx::SetLargeBlockHook(hook);
   if (!wnd || !wnd->LoadScene()) {
     state.SkipWithError("no tank");
     return;
@@ -185,9 +190,11 @@ void ComposeFrameIn(benchmark::State& state, int w, int h, bool cold) {
 }
 void ComposeFrame(benchmark::State& state, int w, int h) { ComposeFrameIn(state, w, h, false); }
 void ComposeFrameCold(benchmark::State& state, int w, int h) { ComposeFrameIn(state, w, h, true); }
+void ComposeFrameColdSmallPages(benchmark::State& state, int w, int h) { ComposeFrameIn(state, w, h, true, true); }
 BENCHMARK_CAPTURE(ComposeFrame, 1080p, 1920, 1080)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ComposeFrame, 2160p, 3840, 2160)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ComposeFrameCold, 1080p, 1920, 1080)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ComposeFrameColdSmallPages, 1080p, 1920, 1080)->Unit(benchmark::kMicrosecond);
 
 // The yardstick: one whole 1920 x 1080 frame surface copied.
 void FullFrameCopy(benchmark::State& state, int w, int h) {

@@ -62,7 +62,8 @@ constexpr std::size_t kLargeBlockAlign = std::size_t{2} << 20;
 // The pixel library makes no OS calls; a host may install a hook that
 // advises the OS about such blocks (one process-wide policy, set at start).
 using LargeBlockHook = void (*)(void* block, std::size_t bytes);
-void SetLargeBlockHook(LargeBlockHook hook);
+// Returns the hook it replaces.
+LargeBlockHook SetLargeBlockHook(LargeBlockHook hook);
 
 class Surface {
  public:

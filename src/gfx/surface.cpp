@@ -42,7 +42,9 @@ class HeapMemory final : public PixelMemory {
 
 }  // namespace
 
-void SetLargeBlockHook(LargeBlockHook hook) { g_large_block_hook.store(hook, std::memory_order_relaxed); }
+LargeBlockHook SetLargeBlockHook(LargeBlockHook hook) {
+  return g_large_block_hook.exchange(hook, std::memory_order_relaxed);
+}
 
 Surface::Surface(int w, int h, Pixel fill) { Reset(w, h, fill); }
 
@@ -135,6 +137,23 @@ namespace {
 #define RW_BLOCK_CLONES
 #endif
 
+// The rows of a block lie a surface's width apart, on pages of their own,
+// and after the pause between frames none of them is cached: the hardware
+// does not fetch across rows. Asking for the row a few rows on lets its
+// misses overlap the work on this one. n pixels from row.
+constexpr int kAheadRows = 4;
+[[gnu::always_inline]] inline void FetchAhead(const Pixel* row, std::int64_t n, bool write) {
+  const char* p = reinterpret_cast<const char*>(row);
+  const std::int64_t bytes = n * static_cast<std::int64_t>(sizeof(Pixel));
+  for (std::int64_t at = 0; at < bytes; at += 64) {
+    if (write) {
+      __builtin_prefetch(p + at, 1, 3);
+    } else {
+      __builtin_prefetch(p + at, 0, 3);
+    }
+  }
+}
+
 // dst = (dst & mask) | picture over `rows` rows of n pixels; the strides are
 // the surfaces' widths. The three blocks lie in distinct surfaces.
 RW_BLOCK_CLONES void MaskedRows(Pixel* d, std::size_t ds, const Pixel* m, std::size_t ms, const Pixel* p,
@@ -226,7 +245,13 @@ struct MoveRuns {
 // pixel in dst, mask and picture.
 RW_BLOCK_CLONES void RunRows(Pixel* d, std::size_t ds, const Pixel* m, std::size_t ms, const Pixel* p,
                              std::size_t ps, const SpriteRuns& runs, int c, int r0, int a, int n, int rows) {
-  for (int r = 0; r < rows; ++r) RunsRow(d + r * ds, m + r * ms, p + r * ps, runs.Row(c, r0 + r), a, a + n);
+  for (int r = 0; r < rows; ++r) {
+    if (r + kAheadRows < rows) {
+      FetchAhead(d + (r + kAheadRows) * ds, n, true);
+      FetchAhead(p + (r + kAheadRows) * ps, n, false);
+    }
+    RunsRow(d + r * ds, m + r * ms, p + r * ps, runs.Row(c, r0 + r), a, a + n);
+  }
 }
 
 // The rows of a sprite's move (see MoveSprite), all blocks inside their
@@ -241,6 +266,12 @@ RW_BLOCK_CLONES void MoveRows(Pixel* d, std::size_t ds, const Pixel* still, std:
   const SpriteRuns* runs = mr.runs;
   const int cell = mr.cell, r0 = mr.r0, a = mr.a;
   for (int r = 0; r < rows; ++r) {
+    if (r + kAheadRows < rows) {
+      FetchAhead(d + (r + kAheadRows) * ds + x0, n, true);
+      FetchAhead(still + (r + kAheadRows) * ss + x0, n, false);
+      const int q = r + kAheadRows - dy;
+      if (q >= 0 && q < dh) FetchAhead(pic + q * ks, dw, false);
+    }
     Pixel* __restrict dr = d + r * ds + x0;
     const bool drawn = r >= dy && r < dy + dh;
     if (r >= ey && r < ey + eh) {
@@ -277,6 +308,10 @@ RW_BLOCK_CLONES void MoveRows(Pixel* d, std::size_t ds, const Pixel* still, std:
 // AND, OR or XOR of a block of another surface into dst.
 RW_BLOCK_CLONES void RopRows(Rop rop, Pixel* d, std::size_t ds, const Pixel* s, std::size_t ss, int n, int rows) {
   for (int r = 0; r < rows; ++r) {
+    if (r + kAheadRows < rows) {
+      FetchAhead(d + (r + kAheadRows) * ds, n, true);
+      FetchAhead(s + (r + kAheadRows) * ss, n, false);
+    }
     Pixel* __restrict dr = d + r * ds;
     const Pixel* __restrict sr = s + r * ss;
     switch (rop) {
@@ -355,6 +390,10 @@ void Blit(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx
   detail::DispatchRop(rop, [&]<Rop R>() {
     for (int k = 0; k < rows; ++k) {
       const int r = up ? rows - 1 - k : k;
+      if (!same && k + kAheadRows < rows) {
+        FetchAhead(dst.row(c.dy + r + kAheadRows) + c.dx, n, true);
+        FetchAhead(src.row(c.sy + r + kAheadRows) + c.sx, n, false);
+      }
       BlitRow<R>(dst.row(c.dy + r) + c.dx, src.row(c.sy + r) + c.sx, n, same, backward);
     }
   });
