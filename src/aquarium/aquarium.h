@@ -83,6 +83,8 @@ struct FrameWork {
   std::array<std::uint16_t, kMaxFish> firstPiece{};
   std::array<std::uint16_t, kMaxFish> pieceCount{};
   std::array<TankRect, kMaxPieces> pieces{};
+  // What cut each piece: the accessory slot, or -1 for a fish.
+  std::array<std::int8_t, kMaxPieces> pieceCause{};
   int piecesUsed = 0;
   std::array<bool, kMaxAccessories> accessoryChanged{};  // swayed this frame
   // A changed fish (a swayed accessory) whose erase, drawing and window
@@ -244,6 +246,10 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   // Lone moves erase their whole old rectangle, as every other erase does
   // (for tests: the same pixels either way).
   void EraseWholeRectangles(bool on) { m_bEraseWhole = on; }
+  // Accessories are repaired over every disturbing area in turn, each
+  // pixel as often as areas cover it (for tests: the same pixels either
+  // way).
+  void RepairEveryArea(bool on) { m_bRepairEvery = on; }
   AquaProgram& program() { return *m_pProgram; }
 
   // Window events. Timer 1 is the frame step (the fish step alone while
@@ -332,6 +338,9 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   // accessories are placed.
   void PrepareAccessoryRepairs();
   void RepairAccessory(int k, const TankRect& c);
+  // Accessory k (not changed) redrawn in c: from its work surface when it
+  // sways, else through RepairAccessory.
+  void RepairPart(int k, const TankRect& c);
   void FrameStep(platform::Window& w, std::uint32_t t0);
   // The steps of ComposeFrame, in its order (the work data in m_frame).
   void StepFish(const TankView& tank);
@@ -342,7 +351,7 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   void MoveLoneWork(platform::Window& w);
   void ClearOverlaps();
   void FindOverlaps();  // with Overlap2 on
-  void AddRepairPiece(int i, const TankRect& piece);
+  void AddRepairPiece(int i, const TankRect& piece, int cause);
   void DrawLayers(const TankView& tank);
   void DrawFishLayer(int L, const TankView& tank);
   void ShowChanges(platform::Window& w);
@@ -394,6 +403,9 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
     std::unique_ptr<gfx::Surface> picture, keep;
     gfx::SpriteRuns runs;  // keep and picture read once
     int x = 0, y = 0;  // where the sheet's corner lies on the tank
+    // Where on the tank a repair can change pixels: the sheet's bounds
+    // until its runs are read, then theirs (empty when it has none).
+    TankRect ink{0, 0, -1, -1};
   };
   std::array<RepairSheet, kMaxAccessories> m_repair;
   // The bubble picture's three cells, upright, 32-bit.
@@ -419,6 +431,7 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   // then take whole rectangles.
   bool m_bFrameLeftovers = false;
   bool m_bEraseWhole = false;
+  bool m_bRepairEvery = false;
 
   TankDiagnostics* m_pDiagnostics = nullptr;
 };

@@ -39,6 +39,92 @@ TankRect Union(const TankRect& a, const TankRect& b) {
           std::max(a.bottom, b.bottom)};
 }
 
+// Rectangles kept side by side, so that counting those that meet one
+// rectangle is a loop the compiler runs over several at a time. Meeting is
+// Meets: an empty rectangle meets nothing.
+class Boxes {
+ public:
+  static constexpr int kRoom = 72;  // every fish and accessory, rounded up to 8
+  void Add(const TankRect& r) {
+    if (n_ % 8 == 0) {
+      // Eight more are read from here on: those not yet added meet nothing.
+      for (int j = n_; j < n_ + 8; ++j) l_[j] = t_[j] = r_[j] = b_[j] = live_[j] = 0;
+    }
+    l_[n_] = r.left;
+    t_[n_] = r.top;
+    r_[n_] = r.right;
+    b_[n_] = r.bottom;
+    live_[n_] = Empty(r) ? 0 : 1;
+    ++n_;
+  }
+  int Meeting(const TankRect& R) const {
+    if (Empty(R)) return 0;
+    int count = 0;
+    const int m = (n_ + 7) & ~7;
+    for (int j = 0; j < m; ++j) {
+      count += live_[j] & (l_[j] <= R.right) & (R.left <= r_[j]) & (t_[j] <= R.bottom) & (R.top <= b_[j]);
+    }
+    return count;
+  }
+
+ private:
+  alignas(32) std::array<int, kRoom> l_, t_, r_, b_, live_;
+  int n_ = 0;
+};
+
+// One accessory's repairs, each pixel at most once. A repair turns a pixel
+// x into (x & keep) | picture; a second one over it gives (x & keep &
+// keep) | (picture & keep) | picture, the same pixel, and nothing else is
+// drawn between the repairs of one accessory. So the pixels depend only on
+// the union of the areas repaired, not on how often or in which pieces
+// they are covered: each area is repaired less what earlier ones covered.
+class RepairedOnce {
+ public:
+  // The next accessory's repairs.
+  void Reset() { done_count_ = 0; }
+  template <typename Repair>
+  void Add(const TankRect& c, Repair&& repair) {
+    if (Empty(c)) return;
+    TankRect* part = a_.data();
+    TankRect* next = b_.data();
+    int parts = 1;
+    part[0] = c;
+    for (int i = 0; i < done_count_ && parts > 0; ++i) {
+      const TankRect& d = done_[i];
+      int m = 0;
+      for (int p = 0; p < parts; ++p) {
+        const TankRect& P = part[p];
+        if (m + 4 > kParts) {
+          // Cut too fine to follow: the whole area once more is still exact.
+          repair(c);
+          return;
+        }
+        if (!Meets(P, d)) {
+          next[m++] = P;
+          continue;
+        }
+        const int y0 = std::max(P.top, d.top), y1 = std::min(P.bottom, d.bottom);
+        if (P.top < d.top) next[m++] = {P.left, P.top, P.right, d.top - 1};
+        if (P.bottom > d.bottom) next[m++] = {P.left, d.bottom + 1, P.right, P.bottom};
+        if (P.left < d.left) next[m++] = {P.left, y0, d.left - 1, y1};
+        if (P.right > d.right) next[m++] = {d.right + 1, y0, P.right, y1};
+      }
+      std::swap(part, next);
+      parts = m;
+    }
+    for (int p = 0; p < parts; ++p) {
+      repair(part[p]);
+      if (done_count_ < kDone) done_[done_count_++] = part[p];
+    }
+  }
+
+ private:
+  static constexpr int kParts = 32, kDone = 64;
+  std::array<TankRect, kParts> a_, b_;  // an area's parts, cut by one more done
+  std::array<TankRect, kDone> done_;
+  int done_count_ = 0;
+};
+
 gfx::Rect ToGfx(const TankRect& r) {
   if (Empty(r)) return {};
   return {r.left, r.top, ClampToInt(std::int64_t{r.right} - r.left + 1),
@@ -164,6 +250,7 @@ void CAquaWnd::PrepareAccessoryRepairs() {
     const int dx = static_cast<int>(a.m_rc.left - x0), dy = static_cast<int>(a.m_rc.top - y0);
     DrawMasked(*sheet.picture, image, mask, dx, dy, kDrawOnce, m_dScale);
     DrawMasked(*sheet.keep, image, mask, dx, dy, kDrawOnce, m_dScale);
+    sheet.ink = {sheet.x, sheet.y, sheet.x + sheet.keep->width() - 1, sheet.y + sheet.keep->height() - 1};
     m_repair[k] = std::move(sheet);
   }
 }
@@ -172,7 +259,20 @@ void CAquaWnd::ReadSheetRuns() {
   for (RepairSheet& sheet : m_repair) {
     if (!sheet.picture || !sheet.keep) continue;
     const gfx::SpriteCell whole{0, 0, 0, 0, sheet.keep->width(), sheet.keep->height()};
-    sheet.runs.Build(*sheet.keep, *sheet.picture, std::span(&whole, 1));
+    if (!sheet.runs.Build(*sheet.keep, *sheet.picture, std::span(&whole, 1))) continue;
+    // The runs hold every pixel a repair can change (a white keep over a
+    // black picture leaves the frame's pixel as it is): their bounds are
+    // all of the sheet that needs repairing.
+    TankRect ink{0, 0, -1, -1};
+    for (int y = 0; y < whole.h; ++y) {
+      const gfx::SpriteRuns::RowView row = sheet.runs.Row(0, y);
+      if (row.runs.empty()) continue;
+      const TankRect at{sheet.x + row.shift + static_cast<int>(row.runs.front().x), sheet.y + y,
+                        sheet.x + row.shift + static_cast<int>(row.runs.back().x + row.runs.back().n) - 1,
+                        sheet.y + y};
+      ink = Empty(ink) ? at : Union(ink, at);
+    }
+    sheet.ink = ink;
   }
   for (int k = 0; k < kMaxAccessories && m_pAccessory[k]; ++k) m_pAccessory[k]->ReadRuns();
 }
@@ -202,9 +302,29 @@ void CAquaWnd::RepairAccessory(int k, const TankRect& c) {
   }
 }
 
+void CAquaWnd::RepairPart(int k, const TankRect& c) {
+  const CAccessory& a = *m_pAccessory[k];
+  if (!Sways(a)) {
+    RepairAccessory(k, c);
+    return;
+  }
+  if (Empty(c)) return;
+  const TankRect K = OnScreen(a);
+  const gfx::Rect r = ToGfx(c);
+  DrawSwayed(*m_pFrameDC, a, r.x, r.y, r.w, r.h, ClampToInt(std::int64_t{c.left} - K.left),
+             ClampToInt(std::int64_t{c.top} - K.top));
+}
+
 void CAquaWnd::DrawAccessoryLayer(int d) {
   FrameWork& f = m_frame;
   gfx::Surface& frame = *m_pFrameDC;
+  // What the changed fish disturb: their old and new places.
+  std::array<TankRect, kMaxFish> moved;
+  int movedCount = 0;
+  RepairedOnce once;
+  for (int j = 0; j < f.fishCount; ++j) {
+    if (f.changed[j]) moved[movedCount++] = Union(m_pFish[j]->m_rc, m_pFish[j]->m_rcPrev);
+  }
   for (int k = 0; k < f.accessoryCount; ++k) {
     const CAccessory& a = *m_pAccessory[k];
     if (a.m_nLayer != d) continue;
@@ -220,28 +340,42 @@ void CAquaWnd::DrawAccessoryLayer(int d) {
     }
 
     // 2. Repaired where neighbours disturbed it. A still one only with
-    // Overlap1, and never in the back layer.
+    // Overlap1, and never in the back layer. The areas: every other swayed
+    // accessory (for a still one only those behind it), every changed
+    // fish's old and new place, and every piece of a still fish to redraw.
     if (!sways && (Overlap1 == 0 || a.m_nLayer == 0)) continue;
-    auto repair = [&](const TankRect& area) {
-      const TankRect c = Intersect(area, K);
-      if (Empty(c)) return;
-      if (sways) {
-        const gfx::Rect r = ToGfx(c);
-        DrawSwayed(frame, a, r.x, r.y, r.w, r.h, ClampToInt(std::int64_t{c.left} - K.left),
-                   ClampToInt(std::int64_t{c.top} - K.top));
-      } else {
-        RepairAccessory(k, c);
+    auto disturbs = [&](const CAccessory& other) { return sways || other.m_nLayer < a.m_nLayer; };
+    if (m_bRepairEvery) {
+      auto repair = [&](const TankRect& area) { RepairPart(k, Intersect(area, K)); };
+      for (int m = 0; m < f.accessoryCount; ++m) {
+        if (m != k && f.accessoryChanged[m] && disturbs(*m_pAccessory[m])) repair(OnScreen(*m_pAccessory[m]));
       }
-    };
-    for (int m = 0; m < f.accessoryCount; ++m) {
-      if (m == k || !f.accessoryChanged[m]) continue;
-      const CAccessory& other = *m_pAccessory[m];
-      if (sways || other.m_nLayer < a.m_nLayer) repair(OnScreen(other));
+      for (int j = 0; j < f.fishCount; ++j) {
+        const CFish& fish = *m_pFish[j];
+        if (f.changed[j]) repair(Union(fish.m_rc, fish.m_rcPrev));
+        for (int p = 0; p < f.pieceCount[j]; ++p) repair(f.pieces[f.firstPiece[j] + p]);
+      }
+      continue;
     }
-    for (int j = 0; j < f.fishCount; ++j) {
-      const CFish& fish = *m_pFish[j];
-      if (f.changed[j]) repair(Union(fish.m_rc, fish.m_rcPrev));
-      for (int p = 0; p < f.pieceCount[j]; ++p) repair(f.pieces[f.firstPiece[j] + p]);
+    // Each pixel once (RepairedOnce), and only where the accessory's
+    // sheet changes pixels. A piece lies within what cut it, so it adds
+    // nothing unless that was an accessory that does not disturb this one
+    // (in front of a still one).
+    TankRect within = K;
+    const RepairSheet& sheet = m_repair[k];
+    if (!sways && sheet.picture && sheet.keep) within = Intersect(K, sheet.ink);
+    if (Empty(within)) continue;
+    once.Reset();
+    auto repair = [&](const TankRect& c) { RepairPart(k, c); };
+    for (int m = 0; m < f.accessoryCount; ++m) {
+      if (m != k && f.accessoryChanged[m] && disturbs(*m_pAccessory[m])) {
+        once.Add(Intersect(OnScreen(*m_pAccessory[m]), within), repair);
+      }
+    }
+    for (int j = 0; j < movedCount; ++j) once.Add(Intersect(moved[j], within), repair);
+    for (int p = 0; p < f.piecesUsed; ++p) {
+      const int cause = f.pieceCause[p];
+      if (cause >= 0 && !disturbs(*m_pAccessory[cause])) once.Add(Intersect(f.pieces[p], within), repair);
     }
   }
 }
@@ -312,38 +446,26 @@ void CAquaWnd::FindLoneWork() {
                          ClampToInt(std::int64_t{fish.m_rc.top} + kind.m_nFrameH[img] - 1)};
     f.reach[i] = Union(Union(fish.m_rc, fish.m_rcPrev), drawn);
   }
-  // The accessories that may be drawn, where they are.
-  std::array<TankRect, kMaxAccessories> drawable;
-  std::array<int, kMaxAccessories> drawableSlot;
-  int drawables = 0;
+  // Everything that may be drawn this frame: each fish's reach, each
+  // accessory that may be drawn where it is.
+  Boxes reach, drawable;
+  for (int i = 0; i < n; ++i) reach.Add(f.reach[i]);
   for (int k = 0; k < f.accessoryCount; ++k) {
     const CAccessory& a = *m_pAccessory[k];
-    if (!MayBeDrawn(a)) continue;
-    drawable[drawables] = OnScreen(a);
-    drawableSlot[drawables++] = k;
+    if (MayBeDrawn(a)) drawable.Add(OnScreen(a));
   }
-  // Nothing but the fish (or accessory slot) `self` meets R. (Rectangles
-  // that are empty meet nothing: the tests below fail for them.)
-  auto meets = [](const TankRect& a, const TankRect& b) {
-    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom &&
-           a.left <= a.right && a.top <= a.bottom && b.left <= b.right && b.top <= b.bottom;
-  };
-  auto meetsOthers = [&](const TankRect& R, int selfFish, int selfAccessory) {
-    for (int j = 0; j < n; ++j) {
-      if (meets(f.reach[j], R) && j != selfFish) return true;
-    }
-    for (int d = 0; d < drawables; ++d) {
-      if (meets(drawable[d], R) && drawableSlot[d] != selfAccessory) return true;
-    }
-    return false;
+  // Nothing but the work itself meets R, which is among them (a changed
+  // accessory sways, so it may be drawn). An empty R meets nothing.
+  auto meetsOthers = [&](const TankRect& R) {
+    return reach.Meeting(R) + drawable.Meeting(R) > (Empty(R) ? 0 : 1);
   };
   for (int i = 0; i < n; ++i) {
     gfx::SpriteMove unused;
     f.alone[i] = f.changed[i] && m_pFish[i]->m_pKind->PlaceSprite(*m_pFish[i], unused) &&
-                 !meetsOthers(f.reach[i], i, -1);
+                 !meetsOthers(f.reach[i]);
   }
   for (int k = 0; k < f.accessoryCount; ++k) {
-    f.accessoryAlone[k] = f.accessoryChanged[k] && !meetsOthers(OnScreen(*m_pAccessory[k]), -1, k);
+    f.accessoryAlone[k] = f.accessoryChanged[k] && !meetsOthers(OnScreen(*m_pAccessory[k]));
   }
 }
 
@@ -422,9 +544,10 @@ void CAquaWnd::ClearOverlaps() {
 
 // Part piece of still fish i is to be redrawn: a neighbour was erased or
 // drawn there.
-void CAquaWnd::AddRepairPiece(int i, const TankRect& piece) {
+void CAquaWnd::AddRepairPiece(int i, const TankRect& piece, int cause) {
   FrameWork& f = m_frame;
   if (f.piecesUsed >= FrameWork::kMaxPieces) return;
+  f.pieceCause[f.piecesUsed] = static_cast<std::int8_t>(cause);
   f.pieces[f.piecesUsed++] = piece;
   ++f.pieceCount[i];
   f.repaint[i] = f.partial[i] ? Union(f.repaint[i], piece) : piece;
@@ -433,47 +556,59 @@ void CAquaWnd::AddRepairPiece(int i, const TankRect& piece) {
 }
 
 // Which still fish touch something (they keep their layer), and where
-// moving neighbours cut into them.
+// moving neighbours cut into them. A still fish is busy when it meets any
+// other fish or accessory: a pair of still fish that meet makes both busy,
+// each when its own turn comes. Each still fish's pieces follow the table
+// order of what cut them, fish first, then accessories.
 void CAquaWnd::FindOverlaps() {
   FrameWork& f = m_frame;
   const int n = f.fishCount;
-  // What each neighbour can cut into, side by side for the pairs below: a
-  // changed fish its old and new place, a still one where it is; a swayed
-  // accessory where it is drawn, a still one its rectangle.
-  std::array<TankRect, kMaxFish> fishArea;
+  // What each neighbour can cut into: a changed fish its old and new
+  // place, a still one where it is; a swayed accessory where it is drawn,
+  // a still one its rectangle. Those that cut are also listed in order.
+  Boxes cutting, still, swayed, standing;
+  std::array<TankRect, kMaxFish> cutArea;
+  int cuts = 0;
   for (int j = 0; j < n; ++j) {
     const CFish& other = *m_pFish[j];
-    fishArea[j] = f.changed[j] ? Union(other.m_rc, other.m_rcPrev) : other.m_rc;
+    if (f.changed[j]) {
+      cutArea[cuts] = Union(other.m_rc, other.m_rcPrev);
+      cutting.Add(cutArea[cuts++]);
+    } else {
+      still.Add(other.m_rc);
+    }
   }
   std::array<TankRect, kMaxAccessories> accArea;
+  std::array<int, kMaxAccessories> accBy;
+  int accCuts = 0;
   for (int k = 0; k < f.accessoryCount; ++k) {
     const CAccessory& a = *m_pAccessory[k];
-    accArea[k] = f.accessoryChanged[k] ? OnScreen(a) : a.m_rc;
+    if (f.accessoryChanged[k]) {
+      accArea[accCuts] = OnScreen(a);
+      swayed.Add(accArea[accCuts]);
+      accBy[accCuts++] = k;
+    } else {
+      standing.Add(a.m_rc);
+    }
   }
   for (int i = 0; i < n; ++i) {
     if (f.changed[i]) continue;
-    const TankRect R = fishArea[i];
+    const TankRect R = m_pFish[i]->m_rc;
     f.firstPiece[i] = static_cast<std::uint16_t>(f.piecesUsed);
-    for (int j = 0; j < n; ++j) {
-      if (j == i) continue;
-      if (!f.changed[j]) {
-        if (!f.busy[i] && Meets(fishArea[j], R)) {
-          f.busy[i] = true;
-          f.busy[j] = true;
-        }
-      } else {
-        const TankRect c = Intersect(fishArea[j], R);
-        if (!Empty(c)) AddRepairPiece(i, c);
+    if (cutting.Meeting(R) > 0) {
+      for (int c = 0; c < cuts; ++c) {
+        const TankRect piece = Intersect(cutArea[c], R);
+        if (!Empty(piece)) AddRepairPiece(i, piece, -1);
       }
     }
-    for (int k = 0; k < f.accessoryCount; ++k) {
-      if (f.accessoryChanged[k]) {
-        const TankRect c = Intersect(accArea[k], R);
-        if (!Empty(c)) AddRepairPiece(i, c);
-      } else if (Meets(accArea[k], R)) {
-        f.busy[i] = true;
+    if (swayed.Meeting(R) > 0) {
+      for (int c = 0; c < accCuts; ++c) {
+        const TankRect piece = Intersect(accArea[c], R);
+        if (!Empty(piece)) AddRepairPiece(i, piece, accBy[c]);
       }
     }
+    // R meets itself among the still fish.
+    if (!f.busy[i] && (still.Meeting(R) > 1 || standing.Meeting(R) > 0)) f.busy[i] = true;
   }
 }
 

@@ -1061,45 +1061,65 @@ TEST_F(FrameTest, TwoTanksRunSideBySide) {
   EXPECT_EQ(first.m_pFrameDC->pixels(), second.m_pFrameDC->pixels());
 }
 
-// A lone fish's move erases only what its last draw changed. Two tanks
-// from one seed at 1920 x 1080 with 50 fish, one erasing whole rectangles:
-// every frame is the same, under both overlap settings, with food, bubbles,
-// swaying weeds, fish turning, reaching past the edges and changing layer,
-// and the drawing-time figure, which fish swimming under it erase.
-TEST_F(FrameTest, LoneMovesEraseWhatTheWholeRectangleErases) {
-  WriteCommon();
-  WriteFish("a", 24, 12, 0xd04020, "[MOV DATA]\n8\n6\n3\nMiddle\n5\n20\n0\n6\nNormal\n");
-  WriteFish("b", 40, 20, 0x2060d0, "[MOV DATA]\n40\n3\n2\nLower\n4\n20\n60\n3\n恐がり\n20\n");
-  WriteFish("c", 96, 48, 0x40a0c0, "[MOV DATA]\n30\n8\n2\nUpper\n6\n20\n0\n6\nNormal\n", 4, true);
-  WriteFish("d", 32, 14, 0xa0a040, "[MOV DATA]\n6\n6\n3\nMiddle\n5\n20\n0\n6\nNormal\n", 2, true);
-  WriteFish("glass", 30, 16, 0x20c060,
-            "[MOV DATA]\n20\n4\n3\n\n5\n20\n0\n6\nNormal\n[MOV EXTRA DATA]\n前面ガラスにへばりつき\nDATA END\n");
-  WriteAccessory("rock", 90, 60, 0x604000);
-  WriteAccessory("weed", 40, 96, 0x106010);
-  WriteTank(Lines({kHeader, "[OPTION]", "NUMBEROFFISHES=50", "POSOFAIRATION=CENTER", "BITMAPFILE=sea.bmp,STRETCH",
-                   "[FISH]", "a,A,2,3", "b,B,2,2", "c,C,4,3", "d,D,2,3", "glass,G,2,1", "DATA END", "[BOTTOM]", "sand",
-                   "[BUBBLE]", "awa", "[FOOD]", "esa", "[OBJECTBMP]", "rock", "weed", "DATA END", "[OBJECT]",
-                   "0,FRONT,BOTTOM,4", "0,MIDDLE,TOP,12", "0,BACK,BOTTOM,15", "1,MIDDLE,BOTTOM,7,MOVE",
-                   "1,FRONT,BOTTOM,17,MOVE", "DATA END"}));
-  Set("YureruMizukusa", "1");
-  Set("BubbleNo", "60");
-  host.windows().SetScreenSize({1920, 1080});
-  for (const bool overlap2 : {true, false}) {
+// Fast paths held against the plain ones: two tanks from one seed at
+// 1920 x 1080 with 50 fish, the second taking the plain path, every frame
+// the same. The tank has fish that turn, school, reach past the edges and
+// change layer; still accessories in every layer, some over others, one
+// with empty margins and a mask of greys; swaying weeds in front of and
+// behind them; food, bubbles and, with Overlap2 off, the drawing-time
+// figure, which fish swimming under it erase.
+class SideBySideTest : public FrameTest {
+ protected:
+  void WriteLargeTank() {
+    WriteCommon();
+    WriteFish("a", 24, 12, 0xd04020, "[MOV DATA]\n8\n6\n3\nMiddle\n5\n20\n0\n6\nNormal\n");
+    WriteFish("b", 40, 20, 0x2060d0, "[MOV DATA]\n40\n3\n2\nLower\n4\n20\n60\n3\n恐がり\n20\n");
+    WriteFish("c", 96, 48, 0x40a0c0, "[MOV DATA]\n30\n8\n2\nUpper\n6\n20\n0\n6\nNormal\n", 4, true);
+    WriteFish("d", 32, 14, 0xa0a040, "[MOV DATA]\n6\n6\n3\nMiddle\n5\n20\n0\n6\nNormal\n", 2, true);
+    WriteFish("glass", 30, 16, 0x20c060,
+              "[MOV DATA]\n20\n4\n3\n\n5\n20\n0\n6\nNormal\n[MOV EXTRA DATA]\n前面ガラスにへばりつき\nDATA END\n");
+    WriteAccessory("rock", 90, 60, 0x604000);
+    WriteAccessory("weed", 40, 96, 0x106010);
+    // Its picture only in the lower right: the rows above and the columns
+    // to the left are left as they are.
+    auto inLedge = [](int x, int y) { return x >= 40 && y >= 50 && InEllipse(x - 40, y - 50, 80, 60); };
+    dir.Write("ledge.bmp", Picture(120, 110, [&](int x, int y) -> std::uint32_t {
+      return inLedge(x, y) ? 0x705030u + static_cast<std::uint32_t>(y * 0x0102 + x) : 0u;
+    }));
+    dir.Write("ledgem.bmp", Picture(120, 110, [&](int x, int y) -> std::uint32_t {
+      if (!inLedge(x, y)) return 0xffffffu;
+      return (x + y) % 5 == 0 ? 0x606060u : 0u;
+    }));
+    WriteTank(Lines({kHeader, "[OPTION]", "NUMBEROFFISHES=50", "POSOFAIRATION=CENTER", "BITMAPFILE=sea.bmp,STRETCH",
+                     "[FISH]", "a,A,2,3", "b,B,2,2", "c,C,4,3", "d,D,2,3", "glass,G,2,1", "DATA END", "[BOTTOM]",
+                     "sand", "[BUBBLE]", "awa", "[FOOD]", "esa", "[OBJECTBMP]", "rock", "weed", "ledge", "DATA END",
+                     "[OBJECT]", "0,FRONT,BOTTOM,4", "2,MIDDLE,BOTTOM,4", "0,MIDDLE,TOP,12", "2,FRONT,TOP,12",
+                     "0,BACK,BOTTOM,15", "2,MIDDLE,MIDDLE,9", "1,MIDDLE,BOTTOM,7,MOVE", "2,FRONT,BOTTOM,7",
+                     "1,FRONT,BOTTOM,17,MOVE", "0,MIDDLE,BOTTOM,17", "DATA END"}));
+    Set("YureruMizukusa", "1");
+    Set("BubbleNo", "60");
+    host.windows().SetScreenSize({1920, 1080});
+  }
+
+  // 400 frames of the two tanks, `plain` applied to the second; `each`
+  // hears the first's work data after every frame.
+  template <typename Plain, typename Each>
+  void RunBesidePlain(bool overlap2, Plain plain, Each each) {
     SCOPED_TRACE(::testing::Message() << "Overlap2 " << overlap2);
     Set("Overlap1", "1");
     Set("Overlap2", overlap2 ? "1" : "0");
     Set("DrawingTime", overlap2 ? "0" : "1");
-    CAquaWnd exact(host, false), whole(host, false);
-    whole.EraseWholeRectangles(true);
+    CAquaWnd fast(host, false), slow(host, false);
+    plain(slow);
     rw::platform::WindowSpec ws;
     ws.rect = {0, 0, 1920, 1080};
-    for (CAquaWnd* t : {&exact, &whole}) {
+    for (CAquaWnd* t : {&fast, &slow}) {
       t->random().Seed(21);
       ASSERT_TRUE(t->Create(ws));
       ASSERT_TRUE(t->LoadScene());
       t->window()->KillTimer(rw::kTimerFrame);
     }
-    ASSERT_EQ(exact.m_nFishCount, 50);
+    ASSERT_EQ(fast.m_nFishCount, 50);
     auto feed = [](CAquaWnd& w) {
       if (w.m_bFeeding == 0) {
         for (int i = 0; i < 30; ++i) w.m_pFood[i]->m_nState = rw::CFoodPellet::kFree;
@@ -1111,18 +1131,43 @@ TEST_F(FrameTest, LoneMovesEraseWhatTheWholeRectangleErases) {
         if (p.m_nState == rw::CFoodPellet::kFree) p.Drop(w.random().RandBelow(right), 0, right, w.m_nSwimHeight - 8);
       }
     };
-    int alone = 0;
     for (int t = 0; t < 400; ++t) {
-      for (CAquaWnd* w : {&exact, &whole}) {
+      for (CAquaWnd* w : {&fast, &slow}) {
         if (t % 90 == 40) feed(*w);
         w->OnTimer(*w->window(), rw::kTimerFrame);
       }
-      const rw::FrameWork& f = exact.LastFrame();
-      for (int i = 0; i < f.fishCount; ++i) alone += f.alone[i];
-      ASSERT_TRUE(Same("frame", *exact.m_pFrameDC, *whole.m_pFrameDC, 1920, 1080)) << "frame " << t;
+      each(fast.LastFrame());
+      ASSERT_TRUE(Same("frame", *fast.m_pFrameDC, *slow.m_pFrameDC, 1920, 1080)) << "frame " << t;
     }
+  }
+};
+
+// A lone fish's move erases only what its last draw changed; the plain
+// path erases whole rectangles.
+TEST_F(SideBySideTest, LoneMovesEraseWhatTheWholeRectangleErases) {
+  WriteLargeTank();
+  for (const bool overlap2 : {true, false}) {
+    int alone = 0;
+    RunBesidePlain(overlap2, [](CAquaWnd& w) { w.EraseWholeRectangles(true); }, [&](const rw::FrameWork& f) {
+      for (int i = 0; i < f.fishCount; ++i) alone += f.alone[i];
+    });
     // Most moves were lone ones.
     EXPECT_GT(alone, 400 * 10);
+  }
+}
+
+// An accessory is repaired once where disturbing areas overlap, and only
+// where its picture changes pixels; the plain path repairs it over every
+// area in turn. Pieces of still fish cut by a weed in front of a still
+// accessory are repaired there too.
+TEST_F(SideBySideTest, AccessoriesRepairedOnceAsOverEveryArea) {
+  WriteLargeTank();
+  for (const bool overlap2 : {true, false}) {
+    int cutByWeeds = 0;
+    RunBesidePlain(overlap2, [](CAquaWnd& w) { w.RepairEveryArea(true); }, [&](const rw::FrameWork& f) {
+      for (int p = 0; p < f.piecesUsed; ++p) cutByWeeds += f.pieceCause[p] >= 0;
+    });
+    EXPECT_EQ(cutByWeeds > 0, overlap2);
   }
 }
 
