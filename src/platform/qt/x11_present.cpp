@@ -16,6 +16,8 @@
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
+#include "platform/qt/put_rects.h"
+
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
@@ -369,7 +371,7 @@ void X11Surface::Add(const platform::Rect& r) {
     count_ = 1;
     return;
   }
-  rects_[count_++] = c;
+  count_ = AddForPutting(rects_, count_, c);
 }
 
 void X11Surface::Flush() {

@@ -1,7 +1,8 @@
 // Presenting canvases on X11 without Qt's paint path: each window's canvas
 // is a shared-memory segment the X server reads from, and the rectangles a
-// frame invalidated are sent as they are, one put request each, on a
-// connection of our own. Nothing waits for the server after a put; its
+// frame invalidated are sent as put requests on a connection of our own,
+// joined and cut as they are queued (put_rects.h) so that few requests copy
+// few pixels. Nothing waits for the server after a put; its
 // completion is collected before the canvas is drawn into again. No X11
 // header leaks out.
 #pragma once
@@ -28,7 +29,8 @@ class X11Surface {
   X11Surface(const X11Surface&) = delete;
   X11Surface& operator=(const X11Surface&) = delete;
 
-  // Queues a rectangle (clipped to the canvas) for the next Flush.
+  // Queues a rectangle (clipped to the canvas) for the next Flush, joined
+  // with or cut against what is queued (AddForPutting).
   void Add(const platform::Rect& r);
   bool queued() const { return count_ > 0; }
   // Sends the queued rectangles to the window, in the order queued, and
@@ -37,7 +39,7 @@ class X11Surface {
   // Before the canvas is drawn into: the server has read what was sent.
   // Returns at once when it already has (the usual case: a frame later).
   void WaitForServer();
-  // For tests: the rectangles sent by the last Flush.
+  // For tests: the put requests of the last Flush.
   int last_flushed() const { return last_flushed_; }
 
  private:
