@@ -91,6 +91,9 @@ struct FrameWork {
   // copy meet nothing else drawn this frame: done in one pass over its rows.
   std::array<bool, kMaxFish> alone{};
   std::array<bool, kMaxAccessories> accessoryAlone{};
+  // A changed fish whose erase left out what its whole draw this frame
+  // copies its picture over.
+  std::array<bool, kMaxFish> erasedAround{};
   // What fish i's work may touch this frame: a changed fish's old and new
   // place with the block it is drawn in, a still fish's place.
   std::array<TankRect, kMaxFish> reach{};
@@ -243,8 +246,9 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   // What the fish see of the tank this frame.
   TankView MakeTankView();
   const FrameWork& LastFrame() const { return m_frame; }
-  // Lone moves erase their whole old rectangle, as every other erase does
-  // (for tests: the same pixels either way).
+  // Every erase takes the whole old rectangle: lone moves, and changed
+  // fish whose new draw covers part of it (for tests: the same pixels
+  // either way).
   void EraseWholeRectangles(bool on) { m_bEraseWhole = on; }
   // Accessories are repaired over every disturbing area in turn, each
   // pixel as often as areas cover it (for tests: the same pixels either

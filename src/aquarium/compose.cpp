@@ -471,14 +471,55 @@ void CAquaWnd::FindLoneWork() {
 
 // Whatever moved is erased from the frame with the still tank (lone work
 // is erased as it is drawn).
+//
+// A changed fish drawn whole from one cell of its sheet this frame, and a
+// swayed weed, leave out of their erase the pixels their new draw copies
+// its picture into (black mask). Such a pixel ends the frame as it would
+// after a whole erase: every frame operation maps a pixel to itself; what
+// is drawn there before that draw (other erases, whatever lies behind) is
+// overwritten by the copy, which gives the same value whatever the pixel
+// held, and what is drawn after it (in front, repairs) reads that value.
+// Nothing between here and the draw copies frame pixels elsewhere: lone
+// work meets no other fish's reach, which holds both places of a fish, nor
+// any weed, and the window copies come later. A turning fish is drawn
+// squeezed, not from its cell, so it is erased whole.
 void CAquaWnd::EraseChanges() {
   FrameWork& f = m_frame;
   for (int i = 0; i < f.fishCount; ++i) {
-    if (f.changed[i] && !f.alone[i]) CopyBlock(*m_pFrameDC, *m_pBackDC, ToGfx(m_pFish[i]->m_rcPrev));
+    f.erasedAround[i] = false;
+    if (!f.changed[i] || f.alone[i]) continue;
+    const CFish& fish = *m_pFish[i];
+    const CFishKind& kind = *fish.m_pKind;
+    const gfx::Rect old = ToGfx(fish.m_rcPrev);
+    gfx::SpriteMove next;
+    // DrawFishLayer draws a changed fish whole in its own layer's pass.
+    const bool drawn = fish.m_nLayer >= kLayerFishBack && fish.m_nLayer <= kLayerFishFront &&
+                       (fish.m_nLayer - kLayerFishBack) % 2 == 0;
+    if (!m_bEraseWhole && drawn && !old.empty() && kind.PlaceSprite(fish, next)) {
+      const gfx::Surface& sheet = *kind.m_pSheetDC;
+      gfx::EraseBeforeDraw(*m_pFrameDC, *m_pBackDC, old, sheet, sheet,
+                           {next.drawn, next.mask_x, next.mask_y, next.picture_x, next.picture_y},
+                           kind.m_sheetRuns);
+      f.erasedAround[i] = true;
+    } else {
+      CopyBlock(*m_pFrameDC, *m_pBackDC, old);
+    }
   }
   for (int k = 0; k < f.accessoryCount; ++k) {
-    if (f.accessoryChanged[k] && !f.accessoryAlone[k]) {
-      CopyBlock(*m_pFrameDC, *m_pBackDC, ToGfx(OnScreen(*m_pAccessory[k])));
+    if (!f.accessoryChanged[k] || f.accessoryAlone[k]) continue;
+    // A swayed weed is drawn whole in its layer's pass, over the same
+    // rectangle: the same holds for what its draw copies over.
+    const CAccessory& a = *m_pAccessory[k];
+    const gfx::Rect r = ToGfx(OnScreen(a));
+    const bool drawn = a.m_nLayer >= kLayerAccBack && a.m_nLayer <= kLayerAccFront &&
+                       (a.m_nLayer - kLayerAccBack) % 2 == 0;
+    if (!m_bEraseWhole && drawn && !r.empty()) {
+      const gfx::Surface& work = *a.m_pWorkDC;
+      const gfx::SpriteCell c = a.SwayedCell();
+      gfx::EraseBeforeDraw(*m_pFrameDC, *m_pBackDC, r, work, work, {r, c.mask_x, c.mask_y, c.picture_x, c.picture_y},
+                           a.m_workRuns);
+    } else {
+      CopyBlock(*m_pFrameDC, *m_pBackDC, r);
     }
   }
 }

@@ -265,6 +265,17 @@ struct SpriteDraw {
 void MoveSprite(Surface& dst, const Surface& still, const Surface& sheet, const SpriteMove& move,
                 Surface& window, const SpriteRuns& runs, const SpriteDraw& last);
 
+// The erase before a masked draw: `erased` of dst is restored from the same
+// place of `still`, except the pixels that the draw `next` (mask from
+// `mask`, picture from `picture`, through `runs`) is about to copy its
+// picture into, where the mask is black: the draw gives those its picture
+// whatever they hold. The caller vouches that the draw follows and that
+// nothing reads those pixels before it; then the pixels are the plain
+// erase's and draw's. Where the lists do not describe that draw, the whole
+// of `erased` is restored.
+void EraseBeforeDraw(Surface& dst, const Surface& still, const Rect& erased, const Surface& mask,
+                     const Surface& picture, const SpriteDraw& next, const SpriteRuns& runs);
+
 // Nearest-neighbour stretch of the source block (sx, sy, sw, sh) into the
 // destination block (dx, dy, dw, dh). A negative dw (or dh) mirrors left to
 // right (top to bottom): the block then covers columns dx + dw .. dx - 1,

@@ -205,6 +205,25 @@ RW_BLOCK_CLONES void MaskedRows(Pixel* d, std::size_t ds, const Pixel* m, std::s
   if (from < e1) std::memcpy(d + from, s + from, sizeof(Pixel) * static_cast<std::size_t>(e1 - from));
 }
 
+// The erase of `rows` rows of d from s, columns [e0, e1), around the copy
+// runs of a cell's block whose row k lands on row k + ky of d (from row r0,
+// columns [a, a + w) of cell c, cell column a landing on column `at`).
+void EraseAroundRows(Pixel* d, std::size_t ds, const Pixel* s, std::size_t ss, std::int64_t e0, std::int64_t e1,
+                     int rows, const SpriteRuns& runs, int c, int r0, int a, int w, int h, std::int64_t ky,
+                     std::int64_t at) {
+  const auto n = sizeof(Pixel) * static_cast<std::size_t>(e1 - e0);
+  for (int r = 0; r < rows; ++r) {
+    Pixel* dr = d + r * ds;
+    const Pixel* sr = s + r * ss;
+    const std::int64_t k = r - ky;
+    if (k >= 0 && k < h) {
+      EraseAround(dr, sr, e0, e1, runs.Row(c, r0 + static_cast<int>(k)), a, std::int64_t{a} + w, at);
+    } else {
+      std::memcpy(dr + e0, sr + e0, n);
+    }
+  }
+}
+
 // The erase of one row of a lone move whose last draw is known: of [e0,
 // e1), only the pixels that draw's runs covered are restored (its row `was`
 // within cell columns [wa, wb), cell column wa landing on column `wat`),
@@ -516,6 +535,32 @@ void MoveSprite(Surface& dst, const Surface& still, const Surface& sheet, const 
 void MoveSprite(Surface& dst, const Surface& still, const Surface& sheet, const SpriteMove& m,
                 Surface& window, const SpriteRuns& runs, const SpriteDraw& last) {
   MoveSpriteWith(dst, still, sheet, m, window, &runs, &last);
+}
+
+void EraseBeforeDraw(Surface& dst, const Surface& still, const Rect& e, const Surface& mask, const Surface& picture,
+                     const SpriteDraw& next, const SpriteRuns& runs) {
+  const Clipped c = ClipBlock(dst, e.x, e.y, e.w, e.h, still, e.x, e.y);
+  if (c.rows <= 0) return;
+  const Rect& d = next.at;
+  const bool apart = &dst != &still && &dst != &mask && &dst != &picture;
+  const int cell = apart && !d.empty() && runs.Describes(mask, picture)
+                       ? runs.Find(next.mask_x, next.mask_y, next.picture_x, next.picture_y, d.w, d.h)
+                       : -1;
+  if (cell < 0) {
+    Blit(dst, c.dx, c.dy, c.n, c.rows, still, c.sx, c.sy, Rop::Copy);
+    return;
+  }
+  const SpriteCell& at = runs.cell(cell);
+  // Rows of d: offsets from the erase's first row (the block may reach
+  // past every surface; only its rows within the erase are read).
+  const std::int64_t ky = std::int64_t{d.y} - c.dy;
+  if (ky <= -std::int64_t{d.h} || ky >= c.rows || std::int64_t{d.x} + d.w <= c.dx || d.x >= std::int64_t{c.dx} + c.n) {
+    Blit(dst, c.dx, c.dy, c.n, c.rows, still, c.sx, c.sy, Rop::Copy);
+    return;
+  }
+  EraseAroundRows(dst.row(c.dy), static_cast<std::size_t>(dst.width()), still.row(c.dy),
+                  static_cast<std::size_t>(still.width()), c.dx, std::int64_t{c.dx} + c.n, c.rows, runs, cell,
+                  next.mask_y - at.mask_y, next.mask_x - at.mask_x, d.w, d.h, ky, d.x);
 }
 
 namespace {

@@ -1142,17 +1142,22 @@ class SideBySideTest : public FrameTest {
   }
 };
 
-// A lone fish's move erases only what its last draw changed; the plain
-// path erases whole rectangles.
-TEST_F(SideBySideTest, LoneMovesEraseWhatTheWholeRectangleErases) {
+// A lone fish's move erases only what its last draw changed; any other
+// changed fish's erase, and a swayed weed's, leaves out what its new draw
+// copies over. The plain path erases whole rectangles.
+TEST_F(SideBySideTest, ShortenedErasesGiveWhatWholeRectanglesGive) {
   WriteLargeTank();
   for (const bool overlap2 : {true, false}) {
-    int alone = 0;
+    int alone = 0, around = 0;
     RunBesidePlain(overlap2, [](CAquaWnd& w) { w.EraseWholeRectangles(true); }, [&](const rw::FrameWork& f) {
-      for (int i = 0; i < f.fishCount; ++i) alone += f.alone[i];
+      for (int i = 0; i < f.fishCount; ++i) {
+        alone += f.alone[i];
+        around += f.erasedAround[i];
+      }
     });
-    // Most moves were lone ones.
+    // Most moves were lone ones, and many of the others left pixels out.
     EXPECT_GT(alone, 400 * 10);
+    EXPECT_GT(around, 400 * 2);
   }
 }
 

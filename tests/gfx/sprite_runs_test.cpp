@@ -217,6 +217,58 @@ TEST(SpriteRuns, MoveKnowingTheLastDrawErasesOnlyWhatItDrew) {
   }
 }
 
+// An erase that leaves out what the next draw copies over, followed by
+// that draw, against the whole erase and the plain draw: moves short and
+// long, the erase and the block past every edge, a part of a cell, blocks
+// the lists do not hold, lists of another sheet, a draw that misses the
+// erase. Both frames start with pixels of their own everywhere.
+TEST(SpriteRuns, EraseBeforeDrawLeavesOutOnlyWhatTheDrawCopies) {
+  std::mt19937 rng(23);
+  const Surface sheet = MakeSheet(rng);
+  // Another sheet of that size, whose masks keep every pixel.
+  Surface other = sheet;
+  Fill(other, {0, 0, kHalf, other.height()}, 0xffffff);
+  SpriteRuns runs;
+  ASSERT_TRUE(runs.Build(sheet, sheet, kCells));
+  const Surface still = Random(81, 31, rng);
+  const Surface frame0 = Random(80, 30, rng);
+  struct Case {
+    int cell;
+    Rect erased;
+    int dx, dy;
+    int ox = 0, oy = 0, w = 0, h = 0;  // a part of the cell (0: all of it)
+  } cases[] = {
+      {1, {3, 4, 60, 10}, 5, 6},                   // a short move
+      {1, {3, 4, 60, 10}, 3, 4},                   // standing still
+      {2, {5, 2, 41, 20}, 0, 9},                   // a taller cell, moved far
+      {1, {1, 2, 66, 14}, 4, 5},                   // an old rectangle larger than the block
+      {1, {-5, -3, 60, 10}, -2, -1},               // both past the top-left corner
+      {2, {45, 15, 41, 20}, 50, 12},               // both past the bottom-right corner
+      {0, {10, 10, 60, 10}, -30, 12},              // the block mostly outside
+      {2, {7, 3, 20, 9}, 8, 3, 4, 6, 20, 9},       // part of a cell
+      {4, {3, 4, 30, 10}, 4, 4},                   // a block the lists do not hold
+      {1, {3, 4, 20, 5}, 40, 20},                  // a draw that misses the erase
+      {1, {0, 0, 0, 0}, 4, 4},                     // nothing to erase
+  };
+  for (const Case& c : cases) {
+    const SpriteCell& k = kCells[c.cell];
+    const int w = c.w > 0 ? c.w : k.w, h = c.h > 0 ? c.h : k.h;
+    const SpriteDraw next{{c.dx, c.dy, w, h}, k.mask_x + c.ox, k.mask_y + c.oy, k.picture_x + c.ox, k.picture_y + c.oy};
+    const Rect& e = c.erased;
+    for (const Surface* from : {&sheet, static_cast<const Surface*>(&other)}) {
+      const std::string at = "cell " + std::to_string(c.cell) + " at " + std::to_string(c.dx) + "," +
+                             std::to_string(c.dy) + " erasing " + std::to_string(e.x) + "," + std::to_string(e.y) +
+                             (from == &other ? " with lists of another sheet" : "");
+      Surface got = frame0, want = frame0;
+      EraseBeforeDraw(got, still, e, *from, *from, next, runs);
+      BlitMasked(got, c.dx, c.dy, w, h, *from, next.mask_x, next.mask_y, *from, next.picture_x, next.picture_y, runs);
+      Blit(want, e.x, e.y, e.w, e.h, still, e.x, e.y, Rop::Copy);
+      BlitMasked(want, c.dx, c.dy, w, h, *from, next.mask_x, next.mask_y, *from, next.picture_x, next.picture_y);
+      EXPECT_EQ(got.pixels(), want.pixels()) << at;
+    }
+  }
+}
+
 // A repair sheet: mask and picture in surfaces of their own, and lists
 // handed a surface they were not read from.
 TEST(SpriteRuns, TwoSurfacesAndForeignSheets) {
