@@ -203,8 +203,9 @@ class SpriteRuns {
     return &mask == mask_ && &picture == picture_ && mask.width() == mask_w_ &&
            mask.height() == mask_h_ && picture.width() == picture_w_ && picture.height() == picture_h_;
   }
-  // The cell whose mask block holds the w x h block at (mx, my) with the
-  // picture block at (px, py) in the same place of the cell; -1 if none.
+  // The first cell whose mask block holds the w x h block at (mx, my) with
+  // the picture block at (px, py) in the same place of the cell; -1 if
+  // none. A block that is a whole cell is found without a search.
   int Find(int mx, int my, int px, int py, int w, int h) const;
   const SpriteCell& cell(int c) const { return cells_[static_cast<std::size_t>(c)].cell; }
   // The runs of row r of cell c, by ascending column; a run's column in the
@@ -231,11 +232,19 @@ class SpriteRuns {
   };
   // Lists row r of cell c into `out` (room for cell.w runs), giving the count.
   std::uint32_t ReadRow(const SpriteCell& c, int r, Run* out) const;
+  int Search(int mx, int my, int px, int py, int w, int h) const;
+  // Whole cells by their blocks, open addressing (a power of two of slots):
+  // the cell whose block is the key, and what Search finds for that block.
+  struct Slot {
+    std::int32_t cell = -1, found = -1;
+  };
+  static std::size_t Hash(const SpriteCell& c);
 
   std::vector<CellRuns> cells_;
   std::vector<RowRuns> rows_;
   std::vector<Run> runs_;
   std::vector<Run> scratch_;  // one row's worth, for Reread
+  std::vector<Slot> whole_;
   const Surface* mask_ = nullptr;
   const Surface* picture_ = nullptr;
   int mask_w_ = 0, mask_h_ = 0, picture_w_ = 0, picture_h_ = 0;

@@ -60,6 +60,7 @@ void SpriteRuns::Clear() {
   rows_.clear();
   runs_.clear();
   scratch_.clear();
+  whole_.clear();
   mask_ = picture_ = nullptr;
   mask_w_ = mask_h_ = picture_w_ = picture_h_ = 0;
 }
@@ -121,6 +122,16 @@ bool SpriteRuns::Build(const Surface& mask, const Surface& picture, std::span<co
       widest = std::max(widest, static_cast<std::size_t>(c.w));
     }
     scratch_.resize(widest);
+    // Every draw of a whole cell looks it up: at most half the slots used.
+    std::size_t slots = 1;
+    while (slots < 2 * cells_.size()) slots *= 2;
+    whole_.assign(cells_.empty() ? 0 : slots, Slot{});
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+      const SpriteCell& c = cells_[i].cell;
+      std::size_t s = Hash(c) & (whole_.size() - 1);
+      while (whole_[s].cell >= 0) s = (s + 1) & (whole_.size() - 1);
+      whole_[s] = {static_cast<std::int32_t>(i), Search(c.mask_x, c.mask_y, c.picture_x, c.picture_y, c.w, c.h)};
+    }
     rows_.reserve(rows);
     for (std::size_t i = 0; i < cells_.size(); ++i) {
       const CellRuns& k = cells_[i];
@@ -178,7 +189,25 @@ void SpriteRuns::ShareRow(int cell, int row, int from_cell, int from_row, int sh
   to.shift = from.shift + shift;
 }
 
+std::size_t SpriteRuns::Hash(const SpriteCell& c) {
+  std::uint64_t h = 0;
+  for (const int v : {c.mask_x, c.mask_y, c.picture_x, c.picture_y, c.w, c.h}) {
+    h = (h ^ static_cast<std::uint32_t>(v)) * 0x9e3779b97f4a7c15u;
+  }
+  return static_cast<std::size_t>(h >> 32);
+}
+
 int SpriteRuns::Find(int mx, int my, int px, int py, int w, int h) const {
+  if (!whole_.empty()) {
+    const SpriteCell key{mx, my, px, py, w, h};
+    for (std::size_t s = Hash(key) & (whole_.size() - 1); whole_[s].cell >= 0; s = (s + 1) & (whole_.size() - 1)) {
+      if (cells_[static_cast<std::size_t>(whole_[s].cell)].cell == key) return whole_[s].found;
+    }
+  }
+  return Search(mx, my, px, py, w, h);
+}
+
+int SpriteRuns::Search(int mx, int my, int px, int py, int w, int h) const {
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const SpriteCell& c = cells_[i].cell;
     if (mx < c.mask_x || my < c.mask_y) continue;

@@ -217,6 +217,37 @@ TEST(SpriteRuns, MoveKnowingTheLastDrawErasesOnlyWhatItDrew) {
   }
 }
 
+// Find gives the first cell that holds a block, whether the block is a
+// whole cell or a part: a cell inside an earlier one is found as that one.
+TEST(SpriteRuns, FindGivesTheFirstCellHoldingTheBlock) {
+  std::mt19937 rng(29);
+  const Surface sheet = MakeSheet(rng);
+  const SpriteCell cells[] = {
+      {0, 10, kHalf, 10, kHalf, 10},   // 0
+      {2, 12, kHalf + 2, 12, 10, 5},   // inside 0: never found itself
+      {0, 20, kHalf, 20, 30, 20},      // 2
+      {0, 20, kHalf + 30, 20, 30, 20}, // 3: the same mask, another picture
+      {4, 25, kHalf + 4, 25, 8, 8},    // inside 2
+  };
+  SpriteRuns runs;
+  ASSERT_TRUE(runs.Build(sheet, sheet, cells));
+  struct Case {
+    SpriteCell block;
+    int found;
+  } cases[] = {
+      {cells[0], 0}, {cells[1], 0}, {cells[2], 2}, {cells[3], 3}, {cells[4], 2},
+      {{1, 11, kHalf + 1, 11, 5, 5}, 0},        // a part of 0 only
+      {{0, 20, kHalf + 30, 20, 30, 19}, 3},     // a part of 3
+      {{0, 20, kHalf + 29, 20, 30, 20}, -1},    // a picture out of step
+      {{0, 0, kHalf, 0, kHalf, 10}, -1},        // no cell there
+  };
+  for (const Case& c : cases) {
+    const SpriteCell& b = c.block;
+    EXPECT_EQ(runs.Find(b.mask_x, b.mask_y, b.picture_x, b.picture_y, b.w, b.h), c.found)
+        << b.mask_x << "," << b.mask_y << " " << b.w << "x" << b.h;
+  }
+}
+
 // An erase that leaves out what the next draw copies over, followed by
 // that draw, against the whole erase and the plain draw: moves short and
 // long, the erase and the block past every edge, a part of a cell, blocks
