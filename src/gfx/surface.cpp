@@ -185,13 +185,12 @@ RW_BLOCK_CLONES void MaskedRows(Pixel* d, std::size_t ds, const Pixel* m, std::s
   }
 }
 
-// The erase of one row of a lone move, [e0, e1) of d from s, around the
-// columns the sprite's copy runs are about to cover anyway: those pixels of
-// the still picture are never read. The runs are row's within cell columns
-// [a, b), cell column a landing on column `at` of d.
-[[gnu::always_inline]] inline void EraseAround(Pixel* __restrict d, const Pixel* __restrict s, std::int64_t e0,
-                                               std::int64_t e1, SpriteRuns::RowView row, std::int64_t a,
-                                               std::int64_t b, std::int64_t at) {
+// The columns of [e0, e1) outside a sprite row's copy runs, as spans
+// [from, to) given to `span`. The runs are row's within cell columns [a,
+// b), cell column a landing on column `at`.
+template <class Span>
+[[gnu::always_inline]] inline void AroundCopies(std::int64_t e0, std::int64_t e1, SpriteRuns::RowView row,
+                                                std::int64_t a, std::int64_t b, std::int64_t at, Span&& span) {
   std::int64_t from = e0;
   for (const SpriteRuns::Run& run : row.runs) {
     if (run.general) continue;
@@ -199,10 +198,21 @@ RW_BLOCK_CLONES void MaskedRows(Pixel* d, std::size_t ds, const Pixel* m, std::s
     const std::int64_t c0 = std::max(x, a) - a + at, c1 = std::min(x + run.n, b) - a + at;
     if (c0 >= c1 || c1 <= from) continue;
     if (c0 >= e1) break;
-    if (c0 > from) std::memcpy(d + from, s + from, sizeof(Pixel) * static_cast<std::size_t>(c0 - from));
+    if (c0 > from) span(from, c0);
     from = c1;
   }
-  if (from < e1) std::memcpy(d + from, s + from, sizeof(Pixel) * static_cast<std::size_t>(e1 - from));
+  if (from < e1) span(from, e1);
+}
+
+// The erase of one row of a lone move, [e0, e1) of d from s, around the
+// columns the sprite's copy runs are about to cover anyway: those pixels of
+// the still picture are never read. Runs and columns as for AroundCopies.
+[[gnu::always_inline]] inline void EraseAround(Pixel* __restrict d, const Pixel* __restrict s, std::int64_t e0,
+                                               std::int64_t e1, SpriteRuns::RowView row, std::int64_t a,
+                                               std::int64_t b, std::int64_t at) {
+  AroundCopies(e0, e1, row, a, b, at, [&](std::int64_t from, std::int64_t to) {
+    std::memcpy(d + from, s + from, sizeof(Pixel) * static_cast<std::size_t>(to - from));
+  });
 }
 
 // The erase of `rows` rows of d from s, columns [e0, e1), around the copy
@@ -213,6 +223,18 @@ void EraseAroundRows(Pixel* d, std::size_t ds, const Pixel* s, std::size_t ss, s
                      std::int64_t at) {
   const auto n = sizeof(Pixel) * static_cast<std::size_t>(e1 - e0);
   for (int r = 0; r < rows; ++r) {
+    if (const int q = r + kAheadRows; q < rows) {
+      // All of the frame's row is written, by the erase or the draw; of
+      // the still row only what the erase reads.
+      FetchAhead(d + q * ds + e0, e1 - e0, true);
+      const Pixel* sq = s + q * ss;
+      if (q - ky >= 0 && q - ky < h) {
+        AroundCopies(e0, e1, runs.Row(c, r0 + static_cast<int>(q - ky)), a, std::int64_t{a} + w, at,
+                     [&](std::int64_t from, std::int64_t to) { FetchAhead(sq + from, to - from, false); });
+      } else {
+        FetchAhead(sq + e0, e1 - e0, false);
+      }
+    }
     Pixel* dr = d + r * ds;
     const Pixel* sr = s + r * ss;
     const std::int64_t k = r - ky;
