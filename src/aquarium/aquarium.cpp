@@ -481,6 +481,7 @@ void CAquaWnd::FrameFromStillTank(bool show) {
   if (!m_pFrameDC || !m_pBackDC) return;
   m_nUnderFood = 0;  // the pellets go with everything else
   m_bFrameLeftovers = false;
+  m_bFrameCut = false;
   m_frame.drawnFish = {};
   gfx::Surface& frame = *m_pFrameDC;
   gfx::Blit(frame, 0, 0, frame.width(), frame.height(), *m_pBackDC, 0, 0, gfx::Rop::Copy);

@@ -102,6 +102,17 @@ struct FrameWork {
   // changed.
   std::array<gfx::SpriteMove, kMaxFish> drawn{};
   std::array<const CFish*, kMaxFish> drawnFish{};
+  // Where that draw could change pixels (its cell's run bounds there),
+  // while inkKnown[i].
+  std::array<TankRect, kMaxFish> ink{};
+  std::array<bool, kMaxFish> inkKnown{};
+  // A changed fish whose old and new draws are both known from their
+  // cells: inkShown[i] is where either could change pixels.
+  std::array<bool, kMaxFish> tight{};
+  std::array<TankRect, kMaxFish> inkShown{};
+  // Every still fish redrawn in pieces this frame is redrawn as its last
+  // whole draw, so the pieces change no pixel.
+  bool piecesAsDrawn = true;
 };
 
 // The picture on screen. Where the window's canvas is as large as the tank,
@@ -434,6 +445,10 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   // fish drawn past its rectangle, which its erase leaves behind): erases
   // then take whole rectangles.
   bool m_bFrameLeftovers = false;
+  // Since the frame was last the still tank, an erase may have cut a still
+  // fish that was not drawn again (overlaps not repaired, a fish turning):
+  // the frame is then not the still tank with every object drawn over it.
+  bool m_bFrameCut = false;
   bool m_bEraseWhole = false;
   bool m_bRepairEvery = false;
 

@@ -131,6 +131,11 @@ gfx::Rect ToGfx(const TankRect& r) {
           ClampToInt(std::int64_t{r.bottom} - r.top + 1)};
 }
 
+TankRect FromGfx(const gfx::Rect& r) {
+  if (r.empty()) return {0, 0, -1, -1};
+  return {r.x, r.y, ClampToInt(std::int64_t{r.x} + r.w - 1), ClampToInt(std::int64_t{r.y} + r.h - 1)};
+}
+
 // The same block of src into dst.
 void CopyBlock(gfx::Surface& dst, const gfx::Surface& src, const gfx::Rect& r) {
   if (!r.empty()) gfx::Blit(dst, r.x, r.y, r.w, r.h, src, r.x, r.y, gfx::Rop::Copy);
@@ -395,7 +400,11 @@ void CAquaWnd::ComposeFrame(platform::Window& w) {
   FindLoneWork();
   EraseChanges();
   ClearOverlaps();
-  if (Overlap2 != 0) FindOverlaps();
+  if (Overlap2 != 0) {
+    FindOverlaps();
+  } else {
+    m_bFrameCut = true;  // still fish are not drawn again where erases cut them
+  }
   MoveLoneWork(w);
   DrawLayers(tank);
   StepBubbles();
@@ -545,8 +554,9 @@ void CAquaWnd::MoveLoneWork(platform::Window& w) {
     // or new, and no accessory that may be drawn, so within its old
     // rectangle only its own last draw can differ from the still tank.
     const gfx::SpriteMove& last = f.drawn[i];
-    if (f.drawnFish[i] == &fish && !m_bFrameLeftovers && !m_bEraseWhole && last.drawn.x == fish.m_rcPrev.left &&
-        last.drawn.y == fish.m_rcPrev.top) {
+    const bool knownLast = f.drawnFish[i] == &fish && !m_bFrameLeftovers && !m_bEraseWhole &&
+                           last.drawn.x == fish.m_rcPrev.left && last.drawn.y == fish.m_rcPrev.top;
+    if (knownLast) {
       const gfx::SpriteDraw was{last.drawn, last.mask_x, last.mask_y, last.picture_x, last.picture_y};
       gfx::MoveSprite(*m_pFrameDC, *m_pBackDC, *fish.m_pKind->m_pSheetDC, move, w.canvas(), fish.m_pKind->m_sheetRuns,
                       was);
@@ -555,7 +565,12 @@ void CAquaWnd::MoveLoneWork(platform::Window& w) {
                       fish.m_pKind->m_sheetRuns);
     }
     NoteFishDrawn(i, true);
-    if (!move.shown.empty()) w.Invalidate(move.shown);
+    // With the last draw known the move changed only the pixels of its old
+    // and new runs; elsewhere in its rectangles the window already holds
+    // what the frame does.
+    const bool onlyRuns = knownLast && f.tight[i];
+    const gfx::Rect shown = onlyRuns ? ToGfx(f.inkShown[i]) : move.shown;
+    if (!shown.empty()) w.Invalidate(shown);
   }
   for (int k = 0; k < f.accessoryCount; ++k) {
     if (!f.accessoryAlone[k]) continue;
@@ -579,8 +594,10 @@ void CAquaWnd::ClearOverlaps() {
     f.repaint[i] = {-1, 0, -2, 0};
     f.firstPiece[i] = 0;
     f.pieceCount[i] = 0;
+    f.tight[i] = false;
   }
   f.piecesUsed = 0;
+  f.piecesAsDrawn = true;
 }
 
 // Part piece of still fish i is to be redrawn: a neighbour was erased or
@@ -677,6 +694,8 @@ void CAquaWnd::DrawFishLayer(int L, const TankView& tank) {
     } else if (f.partial[i] && Overlap2 != 0 && (fish.m_nDir & kDirTurn) == 0) {
       if (f.pieceCount[i] > 0) NoteFishDrawn(i, false);
       for (int p = 0; p < f.pieceCount[i]; ++p) fish.Draw(frame, tank, &f.pieces[f.firstPiece[i] + p]);
+    } else if (f.partial[i]) {
+      m_bFrameCut = true;
     }
   }
 }
@@ -707,24 +726,58 @@ void CAquaWnd::NoteFishDrawn(int i, bool whole) {
          now.picture_x != last.picture_x || now.picture_y != last.picture_y)) {
       f.drawnFish[i] = nullptr;
     }
+    if (f.drawnFish[i] != &fish) f.piecesAsDrawn = false;
     return;
   }
+  // Its last draw, where it changed pixels, if it is known and was made
+  // where the fish was.
+  const bool lastKnown = f.drawnFish[i] == &fish && f.inkKnown[i] && f.drawn[i].drawn.x == fish.m_rcPrev.left &&
+                         f.drawn[i].drawn.y == fish.m_rcPrev.top;
+  gfx::Rect ink;
+  const bool inkNow = placed && kind.SpriteInk(fish, ink);
+  f.tight[i] = lastKnown && inkNow;
+  if (f.tight[i]) f.inkShown[i] = Union(f.ink[i], FromGfx(ink));
   // A turning fish is drawn squeezed, not from one cell.
   f.drawnFish[i] = placed ? &fish : nullptr;
   if (placed) f.drawn[i] = now;
+  f.inkKnown[i] = inkNow;
+  if (inkNow) f.ink[i] = FromGfx(ink);
 }
 
 // To the window: the swayed weeds, then every fish that changed, old and
 // new place together.
+//
+// Where the frame is the still tank with every object's last draw over it
+// in layer order, and every cut this frame is drawn again, a changed fish
+// need show only where its old and new draws have runs. A draw through run
+// lists changes only its runs' pixels (elsewhere the mask is white and the
+// picture black), so a pixel can differ from the last frame only where an
+// object that changed has a run in its old or new draw, or a bubble or
+// pellet is, which show their own squares. The rest of the fish's old
+// rectangle is erased to the still tank and drawn over again with the same
+// objects in the same order (every fish there is redrawn where the move
+// cut it, as it was drawn last): the same pixels. Not so where an accessory may be repaired: a
+// repair draws it again over what lies in front of it where nothing was
+// erased, and a sheetless one in a scaled tank is not repaired at all; so
+// a move that meets one shows its whole rectangles, as does anything else
+// (a draw not from one cell, a frame with leftovers or cuts left, the
+// whole-erase test switch).
 void CAquaWnd::ShowChanges(platform::Window& w) {
   const FrameWork& f = m_frame;
+  const bool framed = !m_bFrameLeftovers && !m_bFrameCut && !m_bEraseWhole && Overlap2 != 0 && f.piecesAsDrawn;
+  Boxes drawable;
+  for (int k = 0; k < f.accessoryCount; ++k) {
+    if (MayBeDrawn(*m_pAccessory[k])) drawable.Add(OnScreen(*m_pAccessory[k]));
+  }
   const gfx::Surface& frame = *m_pFrameDC;
   for (int k = 0; k < f.accessoryCount; ++k) {
     if (f.accessoryChanged[k] && !f.accessoryAlone[k]) ToWindow(w, frame, ToGfx(OnScreen(*m_pAccessory[k])));
   }
   for (int i = 0; i < f.fishCount; ++i) {
     const CFish& fish = *m_pFish[i];
-    if (f.changed[i] && !f.alone[i]) ToWindow(w, frame, ToGfx(Union(fish.m_rc, fish.m_rcPrev)));
+    if (!f.changed[i] || f.alone[i]) continue;
+    const TankRect whole = Union(fish.m_rc, fish.m_rcPrev);
+    ToWindow(w, frame, ToGfx(framed && f.tight[i] && drawable.Meeting(whole) == 0 ? f.inkShown[i] : whole));
   }
 }
 

@@ -33,6 +33,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/base.h"
 #include "gfx/gfx.h"
@@ -163,6 +164,10 @@ class CFishKind {
   // and the sheet corners; the rest is left). False for a turning fish and
   // a kind without a sheet.
   bool PlaceSprite(const CFish& fish, gfx::SpriteMove& move) const;
+  // Where that whole draw can change the frame: the bounds of its cell's
+  // runs at the fish's place (empty when the cell changes nothing). False
+  // when PlaceSprite is, or the cell has no run lists.
+  bool SpriteInk(const CFish& fish, gfx::Rect& ink) const;
   // Where picture `img` stands in the sheet, facing right or left, with
   // pattern `column` (0 or 1), in variant row `variant`.
   gfx::SpriteCell SheetCell(int img, bool right, int column, int variant) const;
@@ -188,6 +193,10 @@ class CFishKind {
   // Every cell of the sheet read once, for draws that touch only what they
   // change.
   gfx::SpriteRuns m_sheetRuns;
+  // The bounds of each cell's runs, relative to the cell, in the order
+  // ((img * 2 + right) * 2 + column) * variants + variant; w < 0 where the
+  // cell has no lists.
+  std::vector<gfx::Rect> m_sheetInk;
   std::array<std::int32_t, 3> m_nBlockX{};
   std::array<std::int32_t, 3> m_nFrameW{};
   std::array<std::int32_t, 3> m_nFrameH{};

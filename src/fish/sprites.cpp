@@ -34,6 +34,7 @@ bool CFishKind::LoadSprites(std::string_view base, int nFrames, double dScale,
                             int nTankWidth, int nTankHeight) {
   m_pSheetDC.reset();
   m_sheetRuns.Clear();
+  m_sheetInk.clear();
   m_nBlockX = {};
   m_nFrameW = {};
   m_nFrameH = {};
@@ -131,7 +132,28 @@ bool CFishKind::LoadSprites(std::string_view base, int nFrames, double dScale,
       }
     }
   }
-  m_sheetRuns.Build(*m_pSheetDC, *m_pSheetDC, cells);
+  if (m_sheetRuns.Build(*m_pSheetDC, *m_pSheetDC, cells)) {
+    m_sheetInk.reserve(cells.size());
+    for (const gfx::SpriteCell& cell : cells) {
+      const int c = m_sheetRuns.Find(cell.mask_x, cell.mask_y, cell.picture_x, cell.picture_y, cell.w, cell.h);
+      gfx::Rect ink{0, 0, -1, -1};
+      // A cell drawn through another that holds it is left unknown.
+      if (c >= 0 && m_sheetRuns.cell(c) == cell) {
+        ink = {};
+        int l = cell.w, t = cell.h, r = -1, b = -1;
+        for (int y = 0; y < cell.h; ++y) {
+          const gfx::SpriteRuns::RowView row = m_sheetRuns.Row(c, y);
+          if (row.runs.empty()) continue;
+          l = std::min(l, row.shift + static_cast<int>(row.runs.front().x));
+          r = std::max(r, row.shift + static_cast<int>(row.runs.back().x + row.runs.back().n) - 1);
+          t = std::min(t, y);
+          b = y;
+        }
+        if (r >= l && b >= t) ink = {l, t, r - l + 1, b - t + 1};
+      }
+      m_sheetInk.push_back(ink);
+    }
+  }
   m_nRangeX = nTankWidth - std::max(m_nFrameW[0], m_nFrameW[1]);
   m_nRangeY = nTankHeight;
   return true;
@@ -154,6 +176,20 @@ bool CFishKind::PlaceSprite(const CFish& fish, gfx::SpriteMove& move) const {
   move.picture_x = c.picture_x;
   move.mask_y = c.mask_y;
   move.picture_y = c.picture_y;
+  return true;
+}
+
+bool CFishKind::SpriteInk(const CFish& fish, gfx::Rect& ink) const {
+  gfx::SpriteMove m;
+  if (!PlaceSprite(fish, m) || m_sheetInk.size() % 12 != 0) return false;
+  const std::size_t variants = m_sheetInk.size() / 12;
+  const std::uint8_t dir = fish.m_nDir;
+  if (fish.m_nVariant < 0 || static_cast<std::size_t>(fish.m_nVariant) >= variants) return false;
+  const std::size_t at = ((static_cast<std::size_t>(DrawnImage(dir)) * 2 + ((dir & kDirRight) != 0 ? 1 : 0)) * 2 +
+                          (fish.m_bPhase ? 0 : 1)) * variants + static_cast<std::size_t>(fish.m_nVariant);
+  const gfx::Rect& cell = m_sheetInk[at];
+  if (cell.w < 0) return false;
+  ink = cell.empty() ? gfx::Rect{} : gfx::Rect{m.drawn.x + cell.x, m.drawn.y + cell.y, cell.w, cell.h};
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -321,6 +322,36 @@ TEST_F(FrameTest, WindowAlwaysShowsTheFrame) {
     if (c.overlap2) {
       EXPECT_GT(busyStill, 50);
       EXPECT_GT(partial, 10);
+    }
+  }
+}
+
+// The bundled tank's own art (scaled to the window, weeds swaying, fish
+// turning among the rocks): the window shows every pixel that changed.
+TEST_F(FrameTest, BundledTankWindowIsTheFrame) {
+  const std::string bundled = std::string(REEFWICK_SHARE_DIR) + "/tanks/tetra.rwd";
+  ASSERT_TRUE(std::filesystem::exists(bundled)) << bundled;
+  struct Case {
+    int w, h;
+    const char* fish;
+  };
+  for (const Case& c : {Case{800, 600, "26"}, Case{1920, 1080, "50"}}) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+    wnd.reset();
+    Set("DataFile", bundled);
+    Set("FishNo", c.fish);
+    Set("BubbleNo", "60");
+    Set("YureruMizukusa", "1");
+    Set("Overlap1", "1");
+    Set("Overlap2", "1");
+    Make(c.w, c.h, 0, 0, 7);
+    ASSERT_TRUE(wnd->LoadScene());
+    host.RunUntilIdle();
+    wnd->window()->KillTimer(rw::kTimerFrame);
+    for (int frame = 0; frame < 300; ++frame) {
+      if (frame % 90 == 20) Feed();
+      wnd->OnTimer(*wnd->window(), rw::kTimerFrame);
+      ASSERT_TRUE(Same("presented", Win().presented(), Win().canvas(), c.w, c.h)) << "after frame " << frame;
     }
   }
 }
@@ -1138,6 +1169,11 @@ class SideBySideTest : public FrameTest {
       }
       each(fast.LastFrame());
       ASSERT_TRUE(Same("frame", *fast.m_pFrameDC, *slow.m_pFrameDC, 1920, 1080)) << "frame " << t;
+      // Each shows no less than what changed: the window is the frame.
+      for (CAquaWnd* w : {&fast, &slow}) {
+        rw::headless::HeadlessWindow& hw = *host.windows().Of(*w->window());
+        ASSERT_TRUE(Same("presented", hw.presented(), hw.canvas(), 1920, 1080)) << "frame " << t;
+      }
     }
   }
 };
