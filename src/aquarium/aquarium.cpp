@@ -482,6 +482,7 @@ void CAquaWnd::FrameFromStillTank(bool show) {
   m_bFrameLeftovers = false;
   m_bFrameCut = false;
   m_frame.drawnFish = {};
+  m_frame.swayedWhole = {};
   gfx::Surface& frame = *m_pFrameDC;
   gfx::Blit(frame, 0, 0, frame.width(), frame.height(), *m_pBackDC, 0, 0, gfx::Rop::Copy);
   if (!show || m_pWindow == nullptr) return;

@@ -68,7 +68,7 @@ struct AquaProgram {
 // needs no allocation (and so that tests can look at the last frame).
 struct FrameWork {
   // A still fish can be cut into by every other fish and every accessory.
-  static constexpr int kMaxPieces = kMaxFish * (kMaxFish - 1 + kMaxAccessories);
+  static constexpr int kMaxPieces = kMaxFish * (kMaxFish - 1 + kMaxAccessories * CAccessory::kSwayBands);
 
   int fishCount = 0;       // fish in the table this frame
   int accessoryCount = 0;  // accessory slots up to the first empty one
@@ -87,6 +87,14 @@ struct FrameWork {
   std::array<std::int8_t, kMaxPieces> pieceCause{};
   int piecesUsed = 0;
   std::array<bool, kMaxAccessories> accessoryChanged{};  // swayed this frame
+  // Where a swayed accessory changed, in tank pixels: the first
+  // swayedCount[k] of swayed[k], the bands its step moved or its whole
+  // place on screen.
+  std::array<std::array<TankRect, CAccessory::kSwayBands>, kMaxAccessories> swayed{};
+  std::array<std::int8_t, kMaxAccessories> swayedCount{};
+  // Swaying accessory k has been drawn whole since the frame was last the
+  // still tank.
+  std::array<bool, kMaxAccessories> swayedWhole{};
   // A changed fish (a swayed accessory) whose erase, drawing and window
   // copy meet nothing else drawn this frame: done in one pass over its rows.
   std::array<bool, kMaxFish> alone{};
@@ -265,6 +273,10 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   // pixel as often as areas cover it (for tests: the same pixels either
   // way).
   void RepairEveryArea(bool on) { m_bRepairEvery = on; }
+  // A swayed accessory is erased, drawn and shown over its whole place,
+  // not only where its step moved strips (for tests: the same pixels
+  // either way).
+  void SwayWholeRectangles(bool on) { m_bSwayWhole = on; }
   AquaProgram& program() { return *m_pProgram; }
 
   // Window events. Timer 1 is the frame step (the fish step alone while
@@ -360,6 +372,7 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   // The steps of ComposeFrame, in its order (the work data in m_frame).
   void StepFish(const TankView& tank);
   void SwayAccessories();
+  bool SwaysInBands(int k) const;
   bool MayBeDrawn(const CAccessory& a) const;
   void FindLoneWork();
   void EraseChanges();
@@ -451,6 +464,7 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   bool m_bFrameCut = false;
   bool m_bEraseWhole = false;
   bool m_bRepairEvery = false;
+  bool m_bSwayWhole = false;
 
   TankDiagnostics* m_pDiagnostics = nullptr;
 };

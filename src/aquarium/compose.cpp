@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <span>
 
 #include "aquarium/aquarium.h"
 
@@ -44,7 +45,8 @@ TankRect Union(const TankRect& a, const TankRect& b) {
 // Meets: an empty rectangle meets nothing.
 class Boxes {
  public:
-  static constexpr int kRoom = 72;  // every fish and accessory, rounded up to 8
+  // Every fish, every band of every accessory, rounded up to 8.
+  static constexpr int kRoom = (std::max(kMaxFish, kMaxAccessories * CAccessory::kSwayBands) + 7) / 8 * 8;
   void Add(const TankRect& r) {
     if (n_ % 8 == 0) {
       // Eight more are read from here on: those not yet added meet nothing.
@@ -159,6 +161,17 @@ TankRect OnScreen(const CAccessory& a) {
   if (!Sways(a)) return a.m_rc;
   return {a.m_rc.left, a.m_rc.top, ClampToInt(std::int64_t{a.m_rc.left} + a.m_nWidth - 33),
           ClampToInt(std::int64_t{a.m_rc.top} + a.m_nHeight - 1)};
+}
+
+// The same draw of a sprite: same block, same cell.
+bool SameDraw(const gfx::SpriteMove& a, const gfx::SpriteMove& b) {
+  return a.drawn.x == b.drawn.x && a.drawn.y == b.drawn.y && a.drawn.w == b.drawn.w && a.drawn.h == b.drawn.h &&
+         a.mask_x == b.mask_x && a.mask_y == b.mask_y && a.picture_x == b.picture_x && a.picture_y == b.picture_y;
+}
+
+// Where swayed accessory k changed this frame (empty when it did not).
+std::span<const TankRect> Swayed(const FrameWork& f, int k) {
+  return {f.swayed[static_cast<std::size_t>(k)].data(), static_cast<std::size_t>(f.swayedCount[k])};
 }
 
 // The accessory's on-screen block from its work surface: AND the swayed
@@ -336,24 +349,34 @@ void CAquaWnd::DrawAccessoryLayer(int d) {
     const TankRect K = OnScreen(a);
     const bool sways = Sways(a);
 
-    // 1. Swayed this frame: drawn whole (a lone one is drawn already).
-    if (f.accessoryChanged[k]) {
+    // 1. Swayed this frame: drawn where it changed (a lone one is drawn
+    // already). Changed over its whole place, that is all.
+    const std::span<const TankRect> bands = Swayed(f, k);
+    if (f.accessoryChanged[k] && bands.size() == 1 && bands[0] == K) {
       if (f.accessoryAlone[k]) continue;
       const gfx::Rect r = ToGfx(K);
       DrawSwayed(frame, a, r.x, r.y, r.w, r.h, 0, 0);
       continue;
     }
+    // Drawing a band is repairing it: the rest of it is repaired as a
+    // still one is.
+    const bool drawBands = f.accessoryChanged[k] && !f.accessoryAlone[k];
 
     // 2. Repaired where neighbours disturbed it. A still one only with
-    // Overlap1, and never in the back layer. The areas: every other swayed
-    // accessory (for a still one only those behind it), every changed
-    // fish's old and new place, and every piece of a still fish to redraw.
+    // Overlap1, and never in the back layer. The areas: where every other
+    // swayed accessory changed (for a still one only those behind it),
+    // every changed fish's old and new place, and every piece of a still
+    // fish to redraw.
     if (!sways && (Overlap1 == 0 || a.m_nLayer == 0)) continue;
     auto disturbs = [&](const CAccessory& other) { return sways || other.m_nLayer < a.m_nLayer; };
     if (m_bRepairEvery) {
       auto repair = [&](const TankRect& area) { RepairPart(k, Intersect(area, K)); };
+      if (drawBands) {
+        for (const TankRect& band : bands) repair(band);
+      }
       for (int m = 0; m < f.accessoryCount; ++m) {
-        if (m != k && f.accessoryChanged[m] && disturbs(*m_pAccessory[m])) repair(OnScreen(*m_pAccessory[m]));
+        if (m == k || !f.accessoryChanged[m] || !disturbs(*m_pAccessory[m])) continue;
+        for (const TankRect& band : Swayed(f, m)) repair(band);
       }
       for (int j = 0; j < f.fishCount; ++j) {
         const CFish& fish = *m_pFish[j];
@@ -372,10 +395,12 @@ void CAquaWnd::DrawAccessoryLayer(int d) {
     if (Empty(within)) continue;
     once.Reset();
     auto repair = [&](const TankRect& c) { RepairPart(k, c); };
+    if (drawBands) {
+      for (const TankRect& band : bands) once.Add(band, repair);
+    }
     for (int m = 0; m < f.accessoryCount; ++m) {
-      if (m != k && f.accessoryChanged[m] && disturbs(*m_pAccessory[m])) {
-        once.Add(Intersect(OnScreen(*m_pAccessory[m]), within), repair);
-      }
+      if (m == k || !f.accessoryChanged[m] || !disturbs(*m_pAccessory[m])) continue;
+      for (const TankRect& band : Swayed(f, m)) once.Add(Intersect(band, within), repair);
     }
     for (int j = 0; j < movedCount; ++j) once.Add(Intersect(moved[j], within), repair);
     for (int p = 0; p < f.piecesUsed; ++p) {
@@ -426,7 +451,51 @@ void CAquaWnd::SwayAccessories() {
   for (int k = 0; k < f.accessoryCount; ++k) {
     CAccessory& a = *m_pAccessory[k];
     f.accessoryChanged[k] = a.m_bMoves && a.SwayStep() && Sways(a);
+    f.swayedCount[k] = 0;
+    if (!f.accessoryChanged[k]) continue;
+    const TankRect K = OnScreen(a);
+    auto& swayed = f.swayed[static_cast<std::size_t>(k)];
+    if (!SwaysInBands(k)) {
+      swayed[0] = K;
+      f.swayedCount[k] = Empty(K) ? 0 : 1;
+      f.swayedWhole[k] = true;
+      continue;
+    }
+    int n = 0;
+    for (int b = 0; b < a.m_nSwayedBands; ++b) {
+      const TankRect& band = a.m_rcSwayed[static_cast<std::size_t>(b)];
+      const TankRect at = Intersect(K, {ClampToInt(std::int64_t{K.left} + band.left),
+                                        ClampToInt(std::int64_t{K.top} + band.top),
+                                        ClampToInt(std::int64_t{K.left} + band.right),
+                                        ClampToInt(std::int64_t{K.top} + band.bottom)});
+      if (!Empty(at)) swayed[static_cast<std::size_t>(n++)] = at;
+    }
+    f.swayedCount[k] = static_cast<std::int8_t>(n);
   }
+}
+
+// Whether swayed accessory k need be erased, drawn and shown only where
+// its step changed the picture: the rest of its place then holds what a
+// whole erase and redraw would give again. So it must hold the still tank
+// with every object drawn over it in layer order (no leftovers, no cut
+// left unrepaired, the accessory itself drawn whole since the frame was
+// last the still tank), and every still fish there, which a whole erase
+// would cut and redraw, must draw what it drew last: known from the same
+// cell, not turning (a turning one is not drawn again where it is cut).
+bool CAquaWnd::SwaysInBands(int k) const {
+  const FrameWork& f = m_frame;
+  if (m_bSwayWhole || Overlap2 == 0 || m_bFrameLeftovers || m_bFrameCut || !f.swayedWhole[k]) return false;
+  const TankRect K = OnScreen(*m_pAccessory[k]);
+  for (int i = 0; i < f.fishCount; ++i) {
+    const CFish& fish = *m_pFish[i];
+    if (f.changed[i] || !Meets(fish.m_rc, K)) continue;
+    gfx::SpriteMove now;
+    if ((fish.m_nDir & kDirTurn) != 0 || f.drawnFish[i] != &fish || !fish.m_pKind->PlaceSprite(fish, now) ||
+        !SameDraw(now, f.drawn[i])) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // Still accessories of the back layer are part of the still tank, and with
@@ -437,10 +506,12 @@ bool CAquaWnd::MayBeDrawn(const CAccessory& a) const {
 }
 
 // What can be erased, drawn and shown in one pass: a changed fish drawn
-// whole from its sheet, or a swayed accessory, whose reach meets nothing
-// else that is drawn this frame: no other fish, no accessory that may be
-// drawn. Everything else drawn into the frame then lies elsewhere, so the
-// order of the work does not show in the pixels.
+// whole from its sheet, or a swayed accessory's bands, whose reach meets
+// nothing else that is drawn this frame: no other fish, no accessory that
+// may be drawn. Everything else drawn into the frame then lies elsewhere,
+// so the order of the work does not show in the pixels. (The rest of a
+// lone accessory's place is repaired in its layer's pass, as a still
+// one's.)
 void CAquaWnd::FindLoneWork() {
   FrameWork& f = m_frame;
   const int n = f.fishCount;
@@ -474,7 +545,9 @@ void CAquaWnd::FindLoneWork() {
                  !meetsOthers(f.reach[i]);
   }
   for (int k = 0; k < f.accessoryCount; ++k) {
-    f.accessoryAlone[k] = f.accessoryChanged[k] && !meetsOthers(OnScreen(*m_pAccessory[k]));
+    bool alone = f.accessoryChanged[k];
+    for (const TankRect& band : Swayed(f, k)) alone = alone && !meetsOthers(band);
+    f.accessoryAlone[k] = alone;
   }
 }
 
@@ -516,19 +589,24 @@ void CAquaWnd::EraseChanges() {
   }
   for (int k = 0; k < f.accessoryCount; ++k) {
     if (!f.accessoryChanged[k] || f.accessoryAlone[k]) continue;
-    // A swayed weed is drawn whole in its layer's pass, over the same
-    // rectangle: the same holds for what its draw copies over.
+    // A swayed weed is drawn in its layer's pass over each band it
+    // changed, first of all that pass draws of it: the same holds for
+    // what its draw copies over.
     const CAccessory& a = *m_pAccessory[k];
-    const gfx::Rect r = ToGfx(OnScreen(a));
+    const TankRect K = OnScreen(a);
     const bool drawn = a.m_nLayer >= kLayerAccBack && a.m_nLayer <= kLayerAccFront &&
                        (a.m_nLayer - kLayerAccBack) % 2 == 0;
-    if (!m_bEraseWhole && drawn && !r.empty()) {
-      const gfx::Surface& work = *a.m_pWorkDC;
-      const gfx::SpriteCell c = a.SwayedCell();
-      gfx::EraseBeforeDraw(*m_pFrameDC, *m_pBackDC, r, work, work, {r, c.mask_x, c.mask_y, c.picture_x, c.picture_y},
-                           a.m_workRuns);
-    } else {
-      CopyBlock(*m_pFrameDC, *m_pBackDC, r);
+    const gfx::Surface& work = *a.m_pWorkDC;
+    const gfx::SpriteCell c = a.SwayedCell();
+    for (const TankRect& band : Swayed(f, k)) {
+      const gfx::Rect r = ToGfx(band);
+      const int sx = band.left - K.left, sy = band.top - K.top;
+      if (!m_bEraseWhole && drawn && !r.empty()) {
+        gfx::EraseBeforeDraw(*m_pFrameDC, *m_pBackDC, r, work, work,
+                             {r, c.mask_x + sx, c.mask_y + sy, c.picture_x + sx, c.picture_y + sy}, a.m_workRuns);
+      } else {
+        CopyBlock(*m_pFrameDC, *m_pBackDC, r);
+      }
     }
   }
 }
@@ -575,13 +653,18 @@ void CAquaWnd::MoveLoneWork(platform::Window& w) {
   for (int k = 0; k < f.accessoryCount; ++k) {
     if (!f.accessoryAlone[k]) continue;
     const CAccessory& a = *m_pAccessory[k];
-    // Erased, drawn and shown in the same place: mask and picture from the
-    // work surface as DrawSwayed takes them.
-    const gfx::Rect r = ToGfx(OnScreen(a));
+    // Each band erased, drawn and shown in the same place: mask and
+    // picture from the work surface as DrawSwayed takes them.
+    const TankRect K = OnScreen(a);
     const gfx::SpriteCell c = a.SwayedCell();
-    const gfx::SpriteMove move{r, r, r, c.mask_x, c.mask_y, c.picture_x, c.picture_y};
-    gfx::MoveSprite(*m_pFrameDC, *m_pBackDC, *a.m_pWorkDC, move, w.canvas(), a.m_workRuns);
-    if (!r.empty()) w.Invalidate(r);
+    for (const TankRect& band : Swayed(f, k)) {
+      const gfx::Rect r = ToGfx(band);
+      if (r.empty()) continue;
+      const int sx = band.left - K.left, sy = band.top - K.top;
+      const gfx::SpriteMove move{r, r, r, c.mask_x + sx, c.mask_y + sy, c.picture_x + sx, c.picture_y + sy};
+      gfx::MoveSprite(*m_pFrameDC, *m_pBackDC, *a.m_pWorkDC, move, w.canvas(), a.m_workRuns);
+      w.Invalidate(r);
+    }
   }
 }
 
@@ -622,8 +705,10 @@ void CAquaWnd::FindOverlaps() {
   FrameWork& f = m_frame;
   const int n = f.fishCount;
   // What each neighbour can cut into: a changed fish its old and new
-  // place, a still one where it is; a swayed accessory where it is drawn,
+  // place, a still one where it is; a swayed accessory where it changed,
   // a still one its rectangle. Those that cut are also listed in order.
+  // A fish that meets a swayed accessory where it is drawn is busy, cut
+  // or not.
   Boxes cutting, still, swayed, standing;
   std::array<TankRect, kMaxFish> cutArea;
   int cuts = 0;
@@ -636,15 +721,18 @@ void CAquaWnd::FindOverlaps() {
       still.Add(other.m_rc);
     }
   }
-  std::array<TankRect, kMaxAccessories> accArea;
-  std::array<int, kMaxAccessories> accBy;
+  std::array<TankRect, kMaxAccessories * CAccessory::kSwayBands> accArea;
+  std::array<int, kMaxAccessories * CAccessory::kSwayBands> accBy;
   int accCuts = 0;
   for (int k = 0; k < f.accessoryCount; ++k) {
     const CAccessory& a = *m_pAccessory[k];
     if (f.accessoryChanged[k]) {
-      accArea[accCuts] = OnScreen(a);
-      swayed.Add(accArea[accCuts]);
-      accBy[accCuts++] = k;
+      standing.Add(OnScreen(a));
+      for (const TankRect& band : Swayed(f, k)) {
+        accArea[accCuts] = band;
+        swayed.Add(band);
+        accBy[accCuts++] = k;
+      }
     } else {
       standing.Add(a.m_rc);
     }
@@ -720,12 +808,7 @@ void CAquaWnd::NoteFishDrawn(int i, bool whole) {
   if (!whole) {
     // A still fish's pieces are its last whole draw again, or unknown.
     const gfx::SpriteMove& last = f.drawn[i];
-    if (f.drawnFish[i] == &fish &&
-        (!placed || now.drawn.x != last.drawn.x || now.drawn.y != last.drawn.y || now.drawn.w != last.drawn.w ||
-         now.drawn.h != last.drawn.h || now.mask_x != last.mask_x || now.mask_y != last.mask_y ||
-         now.picture_x != last.picture_x || now.picture_y != last.picture_y)) {
-      f.drawnFish[i] = nullptr;
-    }
+    if (f.drawnFish[i] == &fish && (!placed || !SameDraw(now, last))) f.drawnFish[i] = nullptr;
     if (f.drawnFish[i] != &fish) f.piecesAsDrawn = false;
     return;
   }
@@ -744,8 +827,8 @@ void CAquaWnd::NoteFishDrawn(int i, bool whole) {
   if (inkNow) f.ink[i] = FromGfx(ink);
 }
 
-// To the window: the swayed weeds, then every fish that changed, old and
-// new place together.
+// To the window: where the swayed weeds changed, then every fish that
+// changed, old and new place together.
 //
 // Where the frame is the still tank with every object's last draw over it
 // in layer order, and every cut this frame is drawn again, a changed fish
@@ -771,7 +854,8 @@ void CAquaWnd::ShowChanges(platform::Window& w) {
   }
   const gfx::Surface& frame = *m_pFrameDC;
   for (int k = 0; k < f.accessoryCount; ++k) {
-    if (f.accessoryChanged[k] && !f.accessoryAlone[k]) ToWindow(w, frame, ToGfx(OnScreen(*m_pAccessory[k])));
+    if (!f.accessoryChanged[k] || f.accessoryAlone[k]) continue;
+    for (const TankRect& band : Swayed(f, k)) ToWindow(w, frame, ToGfx(band));
   }
   for (int i = 0; i < f.fishCount; ++i) {
     const CFish& fish = *m_pFish[i];

@@ -75,6 +75,58 @@ void CAccessory::PrepareSway(const gfx::DibView& image, const gfx::DibView& mask
     gfx::Blit(work, 32 + sway[i], i * s, 2 * W2 - 32, s, work, 32, h + i * s, gfx::Rop::Copy);
   }
   m_workRuns.Clear();
+  FindStripInk();
+  m_nSwayedBands = 0;
+}
+
+void CAccessory::FindStripInk() {
+  const gfx::Surface& work = *m_pWorkDC;
+  const int W2 = m_nWidth, h = m_nHeight, w = W2 - 64, s = h / kStrips;
+  for (int i = 0; i < kStrips; ++i) {
+    int left = w, right = -1;
+    for (int r = h + i * s; r < h + (i + 1) * s; ++r) {
+      const gfx::Pixel* picture = work.row(r) + 32;
+      const gfx::Pixel* mask = work.row(r) + W2 + 32;
+      for (int x = 0; x < w; ++x) {
+        if ((mask[x] & 0xffffff) != 0xffffff || (picture[x] & 0xffffff) != 0) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+      }
+    }
+    m_nInkLeft[i] = left;
+    m_nInkRight[i] = right;
+  }
+}
+
+// Strip i's ink moved from `before` to `now` columns: the draw changes at
+// most the columns from where its ink stood to where it stands (the swayed
+// picture's column c is the still one's c - 16 - sway). Neighbouring
+// strips share a band where the band's block costs no more than both
+// apart, a block costing a put's fixed share plus its rows and pixels.
+void CAccessory::FindSwayedBands(const std::array<std::int32_t, kStrips>& before,
+                                 const std::array<std::int32_t, kStrips>& now) {
+  const int s = m_nHeight / kStrips;
+  auto cost = [](const TankRect& r) {
+    return 400 + std::int64_t{16} * r.Height() + std::int64_t{r.Width()} * r.Height();
+  };
+  int n = 0;
+  for (int i = 0; i < kStrips && s > 0; ++i) {
+    if (now[i] == before[i] || m_nInkLeft[i] > m_nInkRight[i]) continue;
+    const TankRect strip{16 + m_nInkLeft[i] + std::min(now[i], before[i]), i * s,
+                         16 + m_nInkRight[i] + std::max(now[i], before[i]), (i + 1) * s - 1};
+    if (n > 0) {
+      TankRect& last = m_rcSwayed[static_cast<std::size_t>(n - 1)];
+      const TankRect joined{std::min(last.left, strip.left), last.top, std::max(last.right, strip.right),
+                            strip.bottom};
+      if (n == kSwayBands || cost(joined) <= cost(last) + cost(strip)) {
+        last = joined;
+        continue;
+      }
+    }
+    m_rcSwayed[static_cast<std::size_t>(n++)] = strip;
+  }
+  m_nSwayedBands = static_cast<std::int8_t>(n);
 }
 
 void CAccessory::ReadRuns() {
@@ -143,6 +195,7 @@ bool CAccessory::SwayStep() {
     gfx::Blit(work, 30 + now[i], i * s, 2 * W2 - 60, s, work, 30, h + i * s, gfx::Rop::Copy);
     ShareSwayedRows(i * s, s, now[i]);
   }
+  FindSwayedBands(before, now);
   return true;
 }
 

@@ -298,8 +298,13 @@ class CAccessory {
   // Reads the work surface's run lists for the frames' masked draws (once
   // the sway is prepared; until then they draw the plain way).
   void ReadRuns();
-  // One frame of swaying; true when the swayed picture changed.
+  // One frame of swaying; true when the swayed picture changed. Where it
+  // changed is then m_rcSwayed[0 .. m_nSwayedBands - 1]: bands of the
+  // picture as drawn (columns from the left of its place on screen, rows
+  // from its top), outside which it draws what it drew before the step.
   bool SwayStep();
+
+  static constexpr int kSwayBands = 4;
 
   TankRect m_rc;
   std::int8_t m_nLayer = 0;
@@ -320,8 +325,17 @@ class CAccessory {
   gfx::SpriteRuns m_workRuns;
   // That cell: mask and picture block of the swayed picture, as drawn.
   gfx::SpriteCell SwayedCell() const;
+  std::array<TankRect, kSwayBands> m_rcSwayed{};
+  std::int8_t m_nSwayedBands = 0;
 
  private:
+  // Columns of each strip's ink in the still picture (mask not white or
+  // picture not black), counted from the picture's left edge; left above
+  // right where the strip has none.
+  std::array<std::int32_t, kStrips> m_nInkLeft{}, m_nInkRight{};
+  void FindStripInk();
+  // The bands of the strips a step moved from `before` to `now`.
+  void FindSwayedBands(const std::array<std::int32_t, kStrips>& before, const std::array<std::int32_t, kStrips>& now);
   // The still picture's rows (whole halves of the work surface), whose runs
   // the swayed rows share.
   gfx::SpriteCell StillCell() const;

@@ -29,6 +29,10 @@ std::string Picture(int w, int h, F px) {
   return tanktest::Bmp24(w, h, [&](int x, int y) { return static_cast<std::uint32_t>(px(x, y)); });
 }
 
+bool Overlaps(const TankRect& a, const TankRect& b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
 bool InEllipse(int x, int y, int w, int h) {
   const double dx = (x + 0.5 - w / 2.0) / (w / 2.0), dy = (y + 0.5 - h / 2.0) / (h / 2.0);
   return dx * dx + dy * dy <= 1.0;
@@ -1132,10 +1136,10 @@ class SideBySideTest : public FrameTest {
     host.windows().SetScreenSize({1920, 1080});
   }
 
-  // 400 frames of the two tanks, `plain` applied to the second; `each`
-  // hears the first's work data after every frame.
+  // 400 frames of the two tanks of `fish` fish, `plain` applied to the
+  // second; `each` hears the first after every frame.
   template <typename Plain, typename Each>
-  void RunBesidePlain(bool overlap2, Plain plain, Each each) {
+  void RunBesidePlain(bool overlap2, Plain plain, Each each, int fish = 50) {
     SCOPED_TRACE(::testing::Message() << "Overlap2 " << overlap2);
     Set("Overlap1", "1");
     Set("Overlap2", overlap2 ? "1" : "0");
@@ -1150,7 +1154,8 @@ class SideBySideTest : public FrameTest {
       ASSERT_TRUE(t->LoadScene());
       t->window()->KillTimer(rw::kTimerFrame);
     }
-    ASSERT_EQ(fast.m_nFishCount, 50);
+    ASSERT_EQ(fast.m_nFishCount, fish);
+    ASSERT_TRUE(fast.m_pFoodImage);
     auto feed = [](CAquaWnd& w) {
       if (w.m_bFeeding == 0) {
         for (int i = 0; i < 30; ++i) w.m_pFood[i]->m_nState = rw::CFoodPellet::kFree;
@@ -1167,7 +1172,7 @@ class SideBySideTest : public FrameTest {
         if (t % 90 == 40) feed(*w);
         w->OnTimer(*w->window(), rw::kTimerFrame);
       }
-      each(fast.LastFrame());
+      each(fast);
       ASSERT_TRUE(Same("frame", *fast.m_pFrameDC, *slow.m_pFrameDC, 1920, 1080)) << "frame " << t;
       // Each shows no less than what changed: the window is the frame.
       for (CAquaWnd* w : {&fast, &slow}) {
@@ -1185,7 +1190,8 @@ TEST_F(SideBySideTest, ShortenedErasesGiveWhatWholeRectanglesGive) {
   WriteLargeTank();
   for (const bool overlap2 : {true, false}) {
     int alone = 0, around = 0;
-    RunBesidePlain(overlap2, [](CAquaWnd& w) { w.EraseWholeRectangles(true); }, [&](const rw::FrameWork& f) {
+    RunBesidePlain(overlap2, [](CAquaWnd& w) { w.EraseWholeRectangles(true); }, [&](const CAquaWnd& w) {
+      const rw::FrameWork& f = w.LastFrame();
       for (int i = 0; i < f.fishCount; ++i) {
         alone += f.alone[i];
         around += f.erasedAround[i];
@@ -1205,10 +1211,67 @@ TEST_F(SideBySideTest, AccessoriesRepairedOnceAsOverEveryArea) {
   WriteLargeTank();
   for (const bool overlap2 : {true, false}) {
     int cutByWeeds = 0;
-    RunBesidePlain(overlap2, [](CAquaWnd& w) { w.RepairEveryArea(true); }, [&](const rw::FrameWork& f) {
+    RunBesidePlain(overlap2, [](CAquaWnd& w) { w.RepairEveryArea(true); }, [&](const CAquaWnd& w) {
+      const rw::FrameWork& f = w.LastFrame();
       for (int p = 0; p < f.piecesUsed; ++p) cutByWeeds += f.pieceCause[p] >= 0;
     });
     EXPECT_EQ(cutByWeeds > 0, overlap2);
+  }
+}
+
+// A swayed weed is erased, drawn and shown only over the bands of strips
+// its step moved; the plain path takes its whole place. Both tanks: the
+// large one (weeds over and under still accessories, fish of every layer
+// among them, Overlap2 off and the drawing-time figure, where the whole
+// place is taken), and the bundled tank's own weeds, scaled. The window
+// is the frame after every frame.
+TEST_F(SideBySideTest, SwayedBandsGiveWhatWholeRectanglesGive) {
+  struct Case {
+    bool bundled, overlap2;
+  };
+  for (const Case c : {Case{false, true}, Case{false, false}, Case{true, true}}) {
+    SCOPED_TRACE(::testing::Message() << (c.bundled ? "bundled" : "large"));
+    if (c.bundled) {
+      Set("DataFile", std::string(REEFWICK_SHARE_DIR) + "/tanks/tetra.rwd");
+      Set("BubbleNo", "60");
+      Set("YureruMizukusa", "1");
+      host.windows().SetScreenSize({1920, 1080});
+    } else {
+      WriteLargeTank();
+    }
+    // Sways taking less than the whole place; still fish met there but
+    // left uncut; weeds moved alone in bands.
+    int banded = 0, uncut = 0, loneBanded = 0;
+    RunBesidePlain(c.overlap2, [](CAquaWnd& w) { w.SwayWholeRectangles(true); }, [&](const CAquaWnd& w) {
+      const rw::FrameWork& f = w.LastFrame();
+      for (int k = 0; k < f.accessoryCount; ++k) {
+        if (!f.accessoryChanged[k]) continue;
+        const rw::CAccessory& a = *w.m_pAccessory[k];
+        const TankRect K{a.m_rc.left, a.m_rc.top, a.m_rc.left + a.m_nWidth - 33, a.m_rc.top + a.m_nHeight - 1};
+        std::int64_t area = 0;
+        for (int b = 0; b < f.swayedCount[k]; ++b) area += std::int64_t{f.swayed[k][b].Width()} * f.swayed[k][b].Height();
+        if (area == std::int64_t{K.Width()} * K.Height()) continue;
+        ++banded;
+        loneBanded += f.accessoryAlone[k];
+        for (int i = 0; i < f.fishCount; ++i) {
+          const TankRect& r = w.m_pFish[i]->m_rc;
+          if (f.changed[i] || !Overlaps(r, K)) continue;
+          bool cut = false;
+          for (int b = 0; b < f.swayedCount[k]; ++b) cut = cut || Overlaps(r, f.swayed[k][b]);
+          uncut += !cut;
+        }
+      }
+    }, c.bundled ? 26 : 50);
+    if (c.overlap2) {
+      EXPECT_GT(banded, 100);
+      EXPECT_GT(uncut, 0);
+      // The bundled tank's weeds often meet nothing else that is drawn.
+      if (c.bundled) {
+        EXPECT_GT(loneBanded, 0);
+      }
+    } else {
+      EXPECT_EQ(banded, 0);
+    }
   }
 }
 

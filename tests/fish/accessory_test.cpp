@@ -264,6 +264,62 @@ TEST_F(SwayTest, RunListsDrawTheSwayedWeed) {
   }
 }
 
+// What a sway step reports changed holds every pixel its draw changes,
+// and less than the whole picture where the weed's ink leaves room: a
+// thin stem wandering left and right, blank rows between, a blank strip
+// and the still rows below the strips.
+TEST_F(SwayTest, SwayedBandsHoldEveryChangedPixel) {
+  const int w = 40, h = 3 * 32 + 7;
+  auto ink = [](int x, int y) {
+    const int stem = 8 + (y * 5 / 7) % 24;
+    return y / 3 != 9 && y % 11 != 4 && x >= stem && x < stem + 4;
+  };
+  const std::string image = test::Bmp24(w, h, [&](int x, int y) -> Pixel {
+    return ink(x, y) ? gfx::Rgb(0x30 + x, 0x40 + y, 0x10) : 0;
+  });
+  const std::string mask = test::Bmp24(w, h, [&](int x, int y) -> Pixel {
+    return ink(x, y) ? (x % 3 == 0 ? 0x404040 : 0) : kWhite;
+  });
+  CAccessory acc(0, 40, 0, w, h, 2, true, 1);
+  acc.PrepareSway(test::ViewOf(image), test::ViewOf(mask));
+  acc.ReadRuns();
+  const gfx::SpriteCell c = acc.SwayedCell();
+  auto draw = [&] {
+    gfx::Surface screen(c.w, c.h, kBg);
+    gfx::BlitMasked(screen, 0, 0, c.w, c.h, *acc.m_pWorkDC, c.mask_x, c.mask_y, *acc.m_pWorkDC, c.picture_x,
+                    c.picture_y, acc.m_workRuns);
+    return screen;
+  };
+  gfx::Surface before = draw();
+  std::int64_t reported = 0, whole = 0;
+  for (int step = 0, changes = 0; changes < 66; ++step) {
+    if (!acc.SwayStep()) continue;
+    ++changes;
+    const gfx::Surface after = draw();
+    ASSERT_LE(acc.m_nSwayedBands, CAccessory::kSwayBands);
+    for (int b = 0; b < acc.m_nSwayedBands; ++b) {
+      const TankRect& r = acc.m_rcSwayed[b];
+      ASSERT_TRUE(r.left >= 0 && r.top >= 0 && r.right < c.w && r.bottom < c.h && r.left <= r.right &&
+                  r.top <= r.bottom);
+      reported += std::int64_t{r.Width()} * r.Height();
+    }
+    whole += std::int64_t{c.w} * c.h;
+    for (int y = 0; y < c.h; ++y) {
+      for (int x = 0; x < c.w; ++x) {
+        if (after.at(x, y) == before.at(x, y)) continue;
+        bool inside = false;
+        for (int b = 0; b < acc.m_nSwayedBands; ++b) {
+          const TankRect& r = acc.m_rcSwayed[b];
+          inside = inside || (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom);
+        }
+        ASSERT_TRUE(inside) << "phase " << int{acc.m_nPhase} << " pixel " << x << "," << y;
+      }
+    }
+    before = after;
+  }
+  EXPECT_LT(reported, whole / 2);
+}
+
 TEST_F(SwayTest, StillAccessoryHasNoSway) {
   // The data-file reader passes moves = false in previews (scale below 1).
   const Weed weed{8, 64};
