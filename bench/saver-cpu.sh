@@ -14,6 +14,10 @@
 #   SYSCALLS=1 ...                        (then system calls per frame of each
 #                                          reefwick, counted by strace)
 #   REEFWICK_NO_SHM=1 ...                 (reefwick paints through Qt instead)
+#   XCOMPOSE=1 ...                        (two more Xvfbs at the same time, where
+#                                          reefwick-xcompose replays the same tank's
+#                                          frames as X requests: into a frame pixmap
+#                                          shown by copies, and straight into the window)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build/release}
@@ -24,6 +28,11 @@ REEFWICK=$BUILD/src/reefwick
 TANKS=$BUILD/share/reefwick/tanks
 [ -x "$REEFWICK" ] || { echo "no $REEFWICK: build first" >&2; exit 2; }
 BASE=${BASE:-}
+XCOMPOSE=${XCOMPOSE:-0}
+XCOMPOSE_TOOL=$BUILD/bench/reefwick-xcompose
+if [ "$XCOMPOSE" != 0 ] && [ ! -x "$XCOMPOSE_TOOL" ]; then
+  echo "no $XCOMPOSE_TOOL: build it first" >&2; exit 2
+fi
 BASE_REEFWICK=""
 if [ -n "$BASE" ]; then
   BASE_REEFWICK=$BASE/src/reefwick
@@ -104,6 +113,13 @@ for run in $(seq "$RUNS"); do
     dc=$(free_display $((db + 1)))
     xc=$(start_xvfb "$dc"); PIDS+=("$xc")
   fi
+  xd=""; xe=""; rd=""; re=""
+  if [ "$XCOMPOSE" != 0 ]; then
+    dd=$(free_display $(( ${dc:-$db} + 1 )))
+    xd=$(start_xvfb "$dd"); PIDS+=("$xd")
+    de=$(free_display $((dd + 1)))
+    xe=$(start_xvfb "$de"); PIDS+=("$xe")
+  fi
 
   fa=$(DISPLAY=":$da" "$WORK/first_picture" "$REEFWICK" /s 2>/dev/null || echo -1)
   fb=$(DISPLAY=":$db" "$WORK/first_picture" "$XFISHTANK" -f 50 -r 0.05 2>/dev/null || echo -1)
@@ -119,14 +135,23 @@ for run in $(seq "$RUNS"); do
     DISPLAY=":$dc" "$BASE_REEFWICK" /s >/dev/null 2>&1 &
     rc=$!; PIDS+=("$rc")
   fi
+  if [ "$XCOMPOSE" != 0 ]; then
+    secs=$((WARMUP + DURATION + 3))
+    DISPLAY=":$dd" "$XCOMPOSE_TOOL" --tank "$WORK/tank/tetra.rwd" --seconds "$secs" > "$WORK/xcompose.a.$run" 2>&1 &
+    rd=$!; PIDS+=("$rd")
+    DISPLAY=":$de" "$XCOMPOSE_TOOL" --tank "$WORK/tank/tetra.rwd" --seconds "$secs" --direct > "$WORK/xcompose.b.$run" 2>&1 &
+    re=$!; PIDS+=("$re")
+  fi
   sleep "$WARMUP"
   a0=$(cpu_ns "$ra"); sa0=$(cpu_ns "$xa"); b0=$(cpu_ns "$rb"); sb0=$(cpu_ns "$xb")
-  c0=0; sc0=0
+  c0=0; sc0=0; d0=0; sd0=0; e0=0; se0=0
   [ -z "$BASE" ] || { c0=$(cpu_ns "$rc"); sc0=$(cpu_ns "$xc"); }
+  [ "$XCOMPOSE" = 0 ] || { d0=$(cpu_ns "$rd"); sd0=$(cpu_ns "$xd"); e0=$(cpu_ns "$re"); se0=$(cpu_ns "$xe"); }
   sleep "$DURATION"
   a1=$(cpu_ns "$ra"); sa1=$(cpu_ns "$xa"); b1=$(cpu_ns "$rb"); sb1=$(cpu_ns "$xb")
-  c1=0; sc1=0
+  c1=0; sc1=0; d1=0; sd1=0; e1=0; se1=0
   [ -z "$BASE" ] || { c1=$(cpu_ns "$rc"); sc1=$(cpu_ns "$xc"); }
+  [ "$XCOMPOSE" = 0 ] || { d1=$(cpu_ns "$rd"); sd1=$(cpu_ns "$xd"); e1=$(cpu_ns "$re"); se1=$(cpu_ns "$xe"); }
   rssa=$(rss_kib "$ra"); rssb=$(rss_kib "$rb"); rssc=0
   [ -z "$BASE" ] || rssc=$(rss_kib "$rc")
   # Counted after the CPU: strace slows what it watches.
@@ -136,26 +161,29 @@ for run in $(seq "$RUNS"); do
     [ -z "$BASE" ] || syscalls_per_frame "$rc" base
     wait "$sp" || true
   fi
-  for p in "$ra" "$rb" "$xa" "$xb" $rc $xc; do kill "$p" 2>/dev/null || true; done
-  wait "$ra" "$rb" "$xa" "$xb" $rc $xc 2>/dev/null || true
+  for p in "$ra" "$rb" "$xa" "$xb" $rc $xc $rd $re $xd $xe; do kill "$p" 2>/dev/null || true; done
+  wait "$ra" "$rb" "$xa" "$xb" $rc $xc $rd $re $xd $xe 2>/dev/null || true
   PIDS=()
 
   pct() { awk -v t="$1" -v d="$DURATION" 'BEGIN { printf "%.3f", 100 * t / 1e9 / d }'; }
   line="$(pct $((a1 - a0))) $(pct $((sa1 - sa0))) $(pct $((b1 - b0))) $(pct $((sb1 - sb0))) $rssa $rssb $fa $fb"
   line="$line $(pct $((c1 - c0))) $(pct $((sc1 - sc0))) $rssc $fc"
+  line="$line $(pct $((d1 - d0))) $(pct $((sd1 - sd0))) $(pct $((e1 - e0))) $(pct $((se1 - se0)))"
   echo "$line" >> "$RESULTS"
   set -- $line
   printf 'run %d: reefwick %s%% + server %s%%, xfishtank %s%% + server %s%%; RSS %s / %s KiB; first picture %s / %s ms\n' \
     "$run" "$1" "$2" "$3" "$4" "$5" "$6" "$7" "$8"
   [ -z "$BASE" ] || printf '       base reefwick %s%% + server %s%%; RSS %s KiB; first picture %s ms\n' \
     "$9" "${10}" "${11}" "${12}"
+  [ "$XCOMPOSE" = 0 ] || printf '       X composing: frame pixmap %s%% + server %s%%, straight to the window %s%% + server %s%%\n' \
+    "${13}" "${14}" "${15}" "${16}"
 done
 
-python3 - "$RESULTS" "$SYSCALL_LOG" "$BASE" <<'EOF'
+python3 - "$RESULTS" "$SYSCALL_LOG" "$BASE" "$XCOMPOSE" <<'EOF'
 import collections, statistics, sys
 rows = [list(map(float, l.split())) for l in open(sys.argv[1]) if l.strip()]
 m = [statistics.median(c) for c in zip(*rows)]
-ra, sa, rb, sb, rssa, rssb, fa, fb, rc, sc, rssc, fc = m
+ra, sa, rb, sb, rssa, rssb, fa, fb, rc, sc, rssc, fc, rd, sd, re, se = m
 print(f"medians of {len(rows)} runs (% of one core):")
 print(f"  reefwick  {ra:6.2f} + X server {sa:6.2f} = {ra + sa:6.2f}   RSS {rssa / 1024:6.1f} MiB   first picture {fa:5.0f} ms")
 print(f"  xfishtank {rb:6.2f} + X server {sb:6.2f} = {rb + sb:6.2f}   RSS {rssb / 1024:6.1f} MiB   first picture {fb:5.0f} ms")
@@ -173,6 +201,11 @@ if sys.argv[3]:
     print(f"ratios new / base: process {ratio(ra, rc)} (per run median {statistics.median(per_client):.3f}x), "
           f"its X server {ratio(sa, sc)} (per run median {statistics.median(per_server):.3f}x), "
           f"both {ratio(ra + sa, rc + sc)}")
+if sys.argv[4] != "0":
+    for label, c, s, i in (("X composing, frame pixmap", rd, sd, 12), ("X composing, to the window", re, se, 14)):
+        per = [(r[i] + r[i + 1]) / (r[2] + r[3]) for r in rows if r[2] + r[3] > 0]
+        print(f"  {label}: {c:6.2f} + X server {s:6.2f} = {c + s:6.2f}; against xfishtank + X "
+              f"{ratio(c + s, rb + sb)} (per run median {statistics.median(per):.2f}x)")
 calls = collections.defaultdict(list)
 for l in open(sys.argv[2]):
     k, v = l.split()
