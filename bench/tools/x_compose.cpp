@@ -16,7 +16,8 @@
 //
 //   reefwick-xcompose --tank FILE [--fish 50] [--seed 7] [--settle 300]
 //                     [--seconds 25] [--direct] [--check 1,50,200]
-//                     [--diff PREFIX] [--unpaced]
+//                     [--diff PREFIX] [--unpaced] [--lean]
+//                     [--leave-out erases|draws|bubbles]
 //
 // DISPLAY names the server (a 24-bit screen). Prints what was uploaded, the
 // requests, pixels and clip boxes per frame, its own CPU over the replay,
@@ -24,6 +25,10 @@
 // from the tank's own frame (--diff writes them as PNGs, differing pixels
 // white); the status is 1 when some pixel differs. --unpaced replays as
 // fast as the server takes it (for a quick check, not for measuring).
+// --lean bounds each moved fish's erase by the mask pixels of its old and
+// new draw and leaves out pieces where an object's mask has no pixel (what
+// the client's own frame does with its run lists). --leave-out drops one
+// kind of request, to split the server's cost (the picture is then wrong).
 //
 // The 1-bit mask of a cell keeps the pixels its masked draw replaces whole
 // (dst = (dst & mask) | picture gives the same whatever dst was); a pixel
@@ -34,6 +39,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +84,14 @@ struct Cell {
   long blended = 0;               // pixels a 1-bit mask cannot draw
   long bits = 0;
   int boxes = 0;  // the mask as the server's region: bands of equal rows
+  Box ink;        // the bounds of the mask's pixels
+  std::vector<int> sum;  // mask pixels above and left of (x, y), (w + 1) x (h + 1)
+  bool Inks(const Box& b) const {  // b relative to the cell
+    const int l = std::max(b.x, 0), t = std::max(b.y, 0), r = std::min(b.x + b.w, w), d = std::min(b.y + b.h, h);
+    if (r <= l || d <= t) return false;
+    auto at = [&](int x, int y) { return sum[static_cast<std::size_t>(y) * (w + 1) + x]; };
+    return at(r, d) - at(l, d) - at(r, t) + at(l, t) > 0;
+  }
   xcb_pixmap_t pixmap = 0, clip = 0;
   xcb_gcontext_t gc = 0;
 };
@@ -104,6 +118,18 @@ Cell ReadCell(const rw::gfx::Surface& mask, int mx, int my, const rw::gfx::Surfa
       ++c.bits;
     }
   }
+  c.sum.assign(static_cast<std::size_t>(w + 1) * (h + 1), 0);
+  int l = w, t = h, r = -1, b = -1;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int bit = c.bit[static_cast<std::size_t>(y) * w + x];
+      c.sum[static_cast<std::size_t>(y + 1) * (w + 1) + x + 1] = bit + c.sum[static_cast<std::size_t>(y) * (w + 1) + x + 1] +
+                                                                  c.sum[static_cast<std::size_t>(y + 1) * (w + 1) + x] -
+                                                                  c.sum[static_cast<std::size_t>(y) * (w + 1) + x];
+      if (bit) l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
+    }
+  }
+  if (r >= 0) c.ink = {l, t, r - l + 1, b - t + 1};
   // Rows with the same runs as the row above join its band.
   std::vector<std::pair<int, int>> last, runs;
   for (int y = 0; y < h; ++y) {
@@ -135,6 +161,7 @@ struct Bubble {
 struct Frame {
   std::vector<Draw> draws;
   std::vector<Box> erased;
+  std::vector<Box> erasedInk;  // the same, bounded by the old and new draws' mask pixels
   std::vector<Box> shown;  // besides the bubbles' squares
   std::vector<Bubble> bubbles;
   int snapshot = -1;
@@ -146,7 +173,8 @@ struct Options {
   std::string tank;
   int fish = 50, seed = 7, settle = 300;
   double seconds = 25;
-  bool direct = false, unpaced = false;
+  bool direct = false, unpaced = false, lean = false;
+  std::string leaveOut;  // erases, draws or bubbles: for splitting the server's cost only
   std::vector<int> check;
   std::string diff;
 };
@@ -211,6 +239,7 @@ class Recorder {
   }
 
   void Record(int n, const std::vector<int>& check) {
+    for (Draw& d : m_last) d.cell = -1;
     rw::platform::Window& window = *m_wnd.window();
     const int nFish = std::clamp<int>(m_wnd.m_nFishCount, 0, rw::kMaxFish);
     for (int f = 0; f < n; ++f) {
@@ -250,6 +279,7 @@ class Recorder {
       if (fw.accessoryChanged[k]) fr.erased.push_back(FromTank(OnScreen(*m_wnd.m_pAccessory[k])));
     }
     fr.shown = fr.erased;
+    fr.erasedInk = fr.erased;
     for (int L = 0; L < rw::kLayerCount; ++L) {
       if (L % 2 == 0) {
         for (int k = 0; k < fw.accessoryCount; ++k) {
@@ -268,9 +298,27 @@ class Recorder {
         const rw::CFish& fish = *m_wnd.m_pFish[i];
         if (fish.m_nLayer != L) continue;
         Draw d;
-        if (!FishCell(fish, before[i], fw.changed[i], d)) continue;
+        if (!FishCell(fish, before[i], fw.changed[i], d)) {
+          m_last[i] = {-1, 0, 0, false};
+          continue;
+        }
         d.whole = fw.changed[i];
         fr.draws.push_back(d);
+        if (d.whole) {
+          // Old and new pixels: where the last draw and this one have mask pixels.
+          Box ink = InkAt(d);
+          const Draw& last = m_last[i];
+          const Box old = last.cell >= 0 ? InkAt(last) : fr.erased[erasedBy[i]];
+          if (old.empty()) {
+          } else if (ink.empty()) {
+            ink = old;
+          } else {
+            const int l = std::min(ink.x, old.x), t = std::min(ink.y, old.y);
+            ink = {l, t, std::max(ink.x + ink.w, old.x + old.w) - l, std::max(ink.y + ink.h, old.y + old.h) - t};
+          }
+          fr.erasedInk[erasedBy[i]] = ink;
+        }
+        m_last[i] = d;
         if (d.whole) {
           // Shown with its erase: the bounds of both.
           const Cell& c = cells[d.cell];
@@ -353,8 +401,14 @@ class Recorder {
     return true;
   }
 
+  Box InkAt(const Draw& d) const {
+    const Box& k = cells[d.cell].ink;
+    return k.empty() ? Box{} : Box{d.x + k.x, d.y + k.y, k.w, k.h};
+  }
+
   rw::headless::HeadlessHost& m_host;
   rw::CAquaWnd& m_wnd;
+  std::array<Draw, rw::kMaxFish> m_last{};  // each fish's last draw (cell -1: none known)
   std::map<int, std::tuple<int, int, int>> m_stillCell;  // accessory -> cell, x, y
   std::map<std::pair<int, int>, int> m_swayCell;
   std::map<std::tuple<const rw::CFishKind*, int, int, int, int, int, int>, int> m_sheetCell;
@@ -419,10 +473,19 @@ class Replay {
     xcb_aux_sync();
   }
 
-  void Play(const Frame& f, const std::vector<Cell>& cells, const std::vector<Bubble>& oldBubbles) {
-    for (const Bubble& b : oldBubbles) XorBubble(b);
-    for (const Box& e : f.erased) Copy(m_plain, m_still, m_frame, e, e.x, e.y, n.erasedPx, n.erases);
+  // lean: erases bounded by the moved draws' mask pixels, and a piece of
+  // an object drawn only where its mask has pixels.
+  void Play(const Frame& f, const std::vector<Cell>& cells, const std::vector<Bubble>& oldBubbles, bool lean,
+            const std::string& leaveOut) {
+    const std::vector<Box>& erased = lean ? f.erasedInk : f.erased;
+    if (leaveOut != "bubbles") {
+      for (const Bubble& b : oldBubbles) XorBubble(b);
+    }
+    if (leaveOut != "erases") {
+      for (const Box& e : erased) Copy(m_plain, m_still, m_frame, e, e.x, e.y, n.erasedPx, n.erases);
+    }
     for (const Draw& d : f.draws) {
+      if (leaveOut == "draws") break;
       const Cell& c = cells[d.cell];
       const Box at{d.x, d.y, c.w, c.h};
       bool originSet = false;
@@ -448,14 +511,16 @@ class Replay {
         draw(at);
         continue;
       }
-      for (const Box& e : f.erased) {
+      for (const Box& e : erased) {
         const Box p = Meet(e, at);
-        if (!p.empty()) draw(p);
+        if (!p.empty() && (!lean || c.Inks({p.x - d.x, p.y - d.y, p.w, p.h}))) draw(p);
       }
     }
-    for (const Bubble& b : f.bubbles) XorBubble(b);
+    if (leaveOut != "bubbles") {
+      for (const Bubble& b : f.bubbles) XorBubble(b);
+    }
     if (!m_direct) {
-      for (const Box& s : f.shown) Copy(m_plain, m_frame, m_window, s, s.x, s.y, n.shownPx, n.shows);
+      for (const Box& s : lean ? f.erasedInk : f.shown) Copy(m_plain, m_frame, m_window, s, s.x, s.y, n.shownPx, n.shows);
       auto square = [&](const Bubble& b) {
         if (b.size < 0 || b.size > 2) return;
         const int side = rw::kBubbleSide[b.size];
@@ -593,6 +658,10 @@ bool ReadOptions(int argc, char** argv, Options& o) {
       o.direct = true;
     } else if (a == "--unpaced") {
       o.unpaced = true;
+    } else if (a == "--lean") {
+      o.lean = true;
+    } else if (a == "--leave-out" && (v = value())) {
+      o.leaveOut = v;
     } else if ((a == "--tank") && (v = value())) {
       o.tank = v;
     } else if (a == "--fish" && (v = value())) {
@@ -625,7 +694,8 @@ int main(int argc, char** argv) {
   if (!ReadOptions(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: reefwick-xcompose --tank FILE [--fish N] [--seed N] [--settle FRAMES] [--seconds S]\n"
-                 "                         [--direct] [--check F,F,...] [--diff PREFIX] [--unpaced]\n");
+                 "                         [--direct] [--check F,F,...] [--diff PREFIX] [--unpaced] [--lean]\n"
+                 "                         [--leave-out erases|draws|bubbles]\n");
     return 2;
   }
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -690,7 +760,7 @@ int main(int argc, char** argv) {
       nanosleep(&ts, nullptr);
     }
     const Frame& fr = rec.frames[f];
-    replay.Play(fr, rec.cells, f > 0 ? rec.frames[f - 1].bubbles : rec.firstBubbles);
+    replay.Play(fr, rec.cells, f > 0 ? rec.frames[f - 1].bubbles : rec.firstBubbles, o.lean, o.leaveOut);
     for (const Draw& d : fr.draws) blendedDrawn += d.whole ? rec.cells[d.cell].blended : 0;
     for (int window = o.direct ? 1 : 0; fr.snapshot >= 0 && window < 2; ++window) {
       Box b;
@@ -711,7 +781,7 @@ int main(int argc, char** argv) {
   std::printf("%s: %d frames in %.1f s; per frame %.1f requests (%.1f erases, %.1f draws + %.1f clip origins, "
               "%.1f bubble XORs, %.1f window copies); pixels erased %.0f, drawn %.0f, shown %.0f; "
               "clip boxes %.0f; blended pixels drawn whole %.0f\n",
-              o.direct ? "direct" : "frame pixmap", frames, wall, n.requests / fps, n.erases / fps, n.draws / fps,
+              o.direct ? (o.lean ? "direct, lean" : "direct") : (o.lean ? "frame pixmap, lean" : "frame pixmap"), frames, wall, n.requests / fps, n.erases / fps, n.draws / fps,
               n.gcChanges / fps, n.bubbles / fps, n.shows / fps, n.erasedPx / fps, n.drawnPx / fps, n.shownPx / fps,
               n.boxes / fps, blendedDrawn / fps);
   std::printf("own CPU %.3f %% of a core\n", 100 * cpu / wall);
