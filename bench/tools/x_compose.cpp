@@ -17,7 +17,7 @@
 //   reefwick-xcompose --tank FILE [--fish 50] [--seed 7] [--settle 300]
 //                     [--seconds 25] [--direct] [--check 1,50,200]
 //                     [--diff PREFIX] [--unpaced] [--lean]
-//                     [--leave-out erases|draws|bubbles]
+//                     [--leave-out erases|draws|bubbles] [--render]
 //
 // DISPLAY names the server (a 24-bit screen). Prints what was uploaded, the
 // requests, pixels and clip boxes per frame, its own CPU over the replay,
@@ -29,14 +29,18 @@
 // new draw and leaves out pieces where an object's mask has no pixel (what
 // the client's own frame does with its run lists). --leave-out drops one
 // kind of request, to split the server's cost (the picture is then wrong).
+// --render draws the objects with the RENDER extension instead (Over through
+// an 8-bit mask of 0 and 255, one Composite a draw), for comparison.
 //
 // The 1-bit mask of a cell keeps the pixels its masked draw replaces whole
 // (dst = (dst & mask) | picture gives the same whatever dst was); a pixel
 // that blends (a mask neither all ones nor covered by the picture) cannot
 // be drawn so: it is counted, and drawn as a copy of its picture.
 #include <sys/resource.h>
+#include <sys/uio.h>
 #include <time.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
 #include <array>
@@ -94,6 +98,7 @@ struct Cell {
   }
   xcb_pixmap_t pixmap = 0, clip = 0;
   xcb_gcontext_t gc = 0;
+  std::uint32_t pict = 0, alpha = 0;  // --render: the picture and its 8-bit mask
 };
 
 // The mask and picture blocks of a masked draw, read into a cell.
@@ -173,7 +178,7 @@ struct Options {
   std::string tank;
   int fish = 50, seed = 7, settle = 300;
   double seconds = 25;
-  bool direct = false, unpaced = false, lean = false;
+  bool direct = false, unpaced = false, lean = false, render = false;
   std::string leaveOut;  // erases, draws or bubbles: for splitting the server's cost only
   std::vector<int> check;
   std::string diff;
@@ -439,6 +444,10 @@ class Replay {
     m_pad = setup->bitmap_format_scanline_pad;
     m_maxBytes = static_cast<std::size_t>(xcb_get_maximum_request_length(c)) * 4;
   }
+  bool RenderThere() {
+    const xcb_query_extension_reply_t* e = xcb_get_extension_data(m_c, &m_renderExt);
+    return e != nullptr && e->present;
+  }
   bool Usable() const { return m_screen->root_depth == 24 && m_lsb && m_pad % 8 == 0; }
 
   // Counts per frame, summed.
@@ -447,8 +456,9 @@ class Replay {
     long erasedPx = 0, drawnPx = 0, shownPx = 0, boxes = 0;
   } n;
 
-  void Upload(Recorder& r, bool direct) {
+  void Upload(Recorder& r, bool direct, bool render) {
     m_direct = direct;
+    m_render = render;
     m_w = r.first.width();
     m_h = r.first.height();
     const xcb_window_t root = m_screen->root;
@@ -470,6 +480,7 @@ class Replay {
       const std::uint32_t v[] = {XCB_GX_COPY, 0, c.clip};
       xcb_create_gc(m_c, c.gc, m_window, XCB_GC_FUNCTION | XCB_GC_GRAPHICS_EXPOSURES | XCB_GC_CLIP_MASK, v);
     }
+    if (render) StartRender(r);
     xcb_aux_sync();
   }
 
@@ -492,6 +503,13 @@ class Replay {
       auto draw = [&](const Box& part) {
         const Box p = Meet(part, Box{0, 0, m_w, m_h});
         if (p.empty()) return;
+        if (m_render) {
+          Composite(c, p.x - d.x, p.y - d.y, p);
+          ++n.requests;
+          ++n.draws;
+          n.drawnPx += static_cast<long>(p.w) * p.h;
+          return;
+        }
         if (!originSet) {
           const std::uint32_t o[] = {static_cast<std::uint32_t>(d.x), static_cast<std::uint32_t>(d.y)};
           xcb_change_gc(m_c, c.gc, XCB_GC_CLIP_ORIGIN_X | XCB_GC_CLIP_ORIGIN_Y, o);
@@ -636,6 +654,75 @@ class Replay {
     }
   }
 
+  // RENDER, spoken through xcb's generic request call (no binding library
+  // needed): each cell's picture drawn through an 8-bit mask of 0 and 255
+  // with Over, one Composite a draw and no GC change.
+  unsigned Send(std::uint8_t minor, std::vector<std::uint32_t> words, bool reply) {
+    words.insert(words.begin(), 0);  // major, minor and length: filled by xcb
+    iovec parts[3];
+    parts[2].iov_base = words.data();
+    parts[2].iov_len = words.size() * 4;
+    xcb_protocol_request_t req{1, &m_renderExt, minor, static_cast<std::uint8_t>(reply ? 0 : 1)};
+    return xcb_send_request(m_c, reply ? XCB_REQUEST_CHECKED : 0, parts + 2, &req);
+  }
+  std::uint32_t Picture(xcb_drawable_t d, std::uint32_t format) {
+    const std::uint32_t id = xcb_generate_id(m_c);
+    Send(4, {id, d, format, 0}, false);  // CreatePicture, no attributes
+    return id;
+  }
+  void StartRender(Recorder& r) {
+    std::free(xcb_wait_for_reply(m_c, Send(0, {0, 11}, true), nullptr));  // QueryVersion
+    auto* formats = static_cast<std::uint8_t*>(xcb_wait_for_reply(m_c, Send(1, {}, true), nullptr));
+    if (formats == nullptr) return;
+    std::uint32_t count = 0;
+    std::memcpy(&count, formats + 8, 4);
+    std::uint32_t rgb = 0, a8 = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const std::uint8_t* f = formats + 32 + 28 * i;
+      std::uint32_t id = 0;
+      std::uint16_t red = 0, redMask = 0, alphaMask = 0;
+      std::memcpy(&id, f, 4);
+      std::memcpy(&red, f + 8, 2);
+      std::memcpy(&redMask, f + 10, 2);
+      std::memcpy(&alphaMask, f + 22, 2);
+      if (f[5] == 24 && red == 16 && redMask == 0xff && alphaMask == 0) rgb = id;
+      if (f[5] == 8 && redMask == 0 && alphaMask == 0xff) a8 = id;
+    }
+    std::free(formats);
+    if (rgb == 0 || a8 == 0) return;
+    m_dstPicture = Picture(m_frame, rgb);
+    for (Cell& c : r.cells) {
+      c.pict = Picture(c.pixmap, rgb);
+      const xcb_pixmap_t p = xcb_generate_id(m_c);
+      xcb_create_pixmap(m_c, 8, p, m_screen->root, static_cast<std::uint16_t>(c.w), static_cast<std::uint16_t>(c.h));
+      if (m_alphaGc == 0) m_alphaGc = NewGc(p, XCB_GX_COPY);
+      const std::size_t stride = (static_cast<std::size_t>(c.w) + 3) / 4 * 4;
+      std::vector<std::uint8_t> a(stride * c.h, 0);
+      for (int y = 0; y < c.h; ++y) {
+        for (int x = 0; x < c.w; ++x) a[y * stride + x] = c.bit[static_cast<std::size_t>(y) * c.w + x] ? 0xff : 0;
+      }
+      Put(p, m_alphaGc, 8, c.w, c.h, stride, a.data());
+      c.alpha = Picture(p, a8);
+    }
+    m_renderReady = true;
+  }
+  void Composite(const Cell& c, int sx, int sy, const Box& to) {
+    auto pack = [](int a, int b) {
+      return static_cast<std::uint32_t>(static_cast<std::uint16_t>(a)) | static_cast<std::uint32_t>(b) << 16;
+    };
+    // Over; source, mask, destination; source, mask and destination corners; size.
+    Send(8, {3, c.pict, c.alpha, m_dstPicture, pack(sx, sy), pack(sx, sy), pack(to.x, to.y), pack(to.w, to.h)},
+         false);
+  }
+
+ public:
+  bool RenderReady() const { return m_renderReady; }
+
+ private:
+  xcb_extension_t m_renderExt{"RENDER", 0};
+  bool m_render = false, m_renderReady = false;
+  std::uint32_t m_dstPicture = 0;
+  xcb_gcontext_t m_alphaGc = 0;
   xcb_connection_t* m_c;
   xcb_screen_t* m_screen = nullptr;
   bool m_lsb = false;
@@ -660,6 +747,8 @@ bool ReadOptions(int argc, char** argv, Options& o) {
       o.unpaced = true;
     } else if (a == "--lean") {
       o.lean = true;
+    } else if (a == "--render") {
+      o.render = true;
     } else if (a == "--leave-out" && (v = value())) {
       o.leaveOut = v;
     } else if ((a == "--tank") && (v = value())) {
@@ -695,7 +784,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: reefwick-xcompose --tank FILE [--fish N] [--seed N] [--settle FRAMES] [--seconds S]\n"
                  "                         [--direct] [--check F,F,...] [--diff PREFIX] [--unpaced] [--lean]\n"
-                 "                         [--leave-out erases|draws|bubbles]\n");
+                 "                         [--leave-out erases|draws|bubbles] [--render]\n");
     return 2;
   }
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -747,7 +836,15 @@ int main(int argc, char** argv) {
               wnd->m_nFishCount, wnd->m_dScale, rec.cells.size(), bits, blended, boxes);
   std::fflush(stdout);
 
-  replay.Upload(rec, o.direct);
+  if (o.render && !replay.RenderThere()) {
+    std::fprintf(stderr, "reefwick-xcompose: the server has no RENDER\n");
+    return 2;
+  }
+  replay.Upload(rec, o.direct, o.render);
+  if (o.render && !replay.RenderReady()) {
+    std::fprintf(stderr, "reefwick-xcompose: no 24-bit and 8-bit alpha picture formats\n");
+    return 2;
+  }
   const double cpu0 = CpuSeconds(), t0 = NowSeconds();
   long blendedDrawn = 0;
   bool exact = true;
@@ -781,7 +878,9 @@ int main(int argc, char** argv) {
   std::printf("%s: %d frames in %.1f s; per frame %.1f requests (%.1f erases, %.1f draws + %.1f clip origins, "
               "%.1f bubble XORs, %.1f window copies); pixels erased %.0f, drawn %.0f, shown %.0f; "
               "clip boxes %.0f; blended pixels drawn whole %.0f\n",
-              o.direct ? (o.lean ? "direct, lean" : "direct") : (o.lean ? "frame pixmap, lean" : "frame pixmap"), frames, wall, n.requests / fps, n.erases / fps, n.draws / fps,
+              (std::string(o.direct ? "direct" : "frame pixmap") + (o.lean ? ", lean" : "") +
+               (o.render ? ", RENDER" : ""))
+                  .c_str(), frames, wall, n.requests / fps, n.erases / fps, n.draws / fps,
               n.gcChanges / fps, n.bubbles / fps, n.shows / fps, n.erasedPx / fps, n.drawnPx / fps, n.shownPx / fps,
               n.boxes / fps, blendedDrawn / fps);
   std::printf("own CPU %.3f %% of a core\n", 100 * cpu / wall);
