@@ -17,7 +17,8 @@
 //   reefwick-xcompose --tank FILE [--fish 50] [--seed 7] [--settle 300]
 //                     [--seconds 25] [--direct] [--check 1,50,200]
 //                     [--diff PREFIX] [--unpaced] [--lean]
-//                     [--leave-out erases|draws|bubbles] [--render]
+//                     [--leave-out erases|draws|bubbles] [--render] [--bands]
+//                     [--set Name=Value]...
 //
 // DISPLAY names the server (a 24-bit screen). Prints what was uploaded, the
 // requests, pixels and clip boxes per frame, its own CPU over the replay,
@@ -31,6 +32,9 @@
 // kind of request, to split the server's cost (the picture is then wrong).
 // --render draws the objects with the RENDER extension instead (Over through
 // an 8-bit mask of 0 and 255, one Composite a draw), for comparison.
+// --bands erases a swayed weed only over the bands of strips its step moved,
+// even where the tank's frame takes its whole place. --set gives the tank a
+// setting (YureruMizukusa=1: the weeds sway).
 //
 // The 1-bit mask of a cell keeps the pixels its masked draw replaces whole
 // (dst = (dst & mask) | picture gives the same whatever dst was); a pixel
@@ -178,8 +182,9 @@ struct Options {
   std::string tank;
   int fish = 50, seed = 7, settle = 300;
   double seconds = 25;
-  bool direct = false, unpaced = false, lean = false, render = false;
+  bool direct = false, unpaced = false, lean = false, render = false, bands = false;
   std::string leaveOut;  // erases, draws or bubbles: for splitting the server's cost only
+  std::vector<std::pair<std::string, std::string>> settings;  // --set Name=Value
   std::vector<int> check;
   std::string diff;
 };
@@ -188,7 +193,11 @@ struct Options {
 
 class Recorder {
  public:
-  Recorder(rw::headless::HeadlessHost& host, rw::CAquaWnd& wnd) : m_host(host), m_wnd(wnd) {}
+  explicit Recorder(rw::CAquaWnd& wnd) : m_wnd(wnd) {}
+
+  // A swayed weed erased and drawn only over the bands its step moved,
+  // even where the tank's frame takes its whole place.
+  bool bandsAlways = false;
 
   std::vector<Cell> cells;
   std::vector<Frame> frames;
@@ -280,8 +289,23 @@ class Recorder {
       erasedBy[i] = static_cast<int>(fr.erased.size());
       fr.erased.push_back(FromTank(Join(fish.m_rc, fish.m_rcPrev)));
     }
+    // A swayed weed changed over the bands of strips its step moved (or
+    // its whole place), and is drawn there like any object.
     for (int k = 0; k < fw.accessoryCount; ++k) {
-      if (fw.accessoryChanged[k]) fr.erased.push_back(FromTank(OnScreen(*m_wnd.m_pAccessory[k])));
+      if (!fw.accessoryChanged[k]) continue;
+      const rw::CAccessory& a = *m_wnd.m_pAccessory[k];
+      if (bandsAlways) {
+        const TankRect K = OnScreen(a);
+        for (int b = 0; b < std::clamp<int>(a.m_nSwayedBands, 0, rw::CAccessory::kSwayBands); ++b) {
+          const TankRect& band = a.m_rcSwayed[b];
+          const Box at = Meet(FromTank(K), FromTank({K.left + band.left, K.top + band.top, K.left + band.right,
+                                                     K.top + band.bottom}));
+          if (!at.empty()) fr.erased.push_back(at);
+        }
+        continue;
+      }
+      const int bands = std::clamp<int>(fw.swayedCount[k], 0, rw::CAccessory::kSwayBands);
+      for (int b = 0; b < bands; ++b) fr.erased.push_back(FromTank(fw.swayed[k][b]));
     }
     fr.shown = fr.erased;
     fr.erasedInk = fr.erased;
@@ -292,7 +316,7 @@ class Recorder {
           if (a.m_nLayer != L) continue;
           if (Sways(a)) {
             const TankRect K = OnScreen(a);
-            fr.draws.push_back({SwayCell(k), K.left, K.top, fw.accessoryChanged[k]});
+            fr.draws.push_back({SwayCell(k), K.left, K.top, false});
           } else if (auto it = m_stillCell.find(k); it != m_stillCell.end()) {
             fr.draws.push_back({std::get<0>(it->second), std::get<1>(it->second), std::get<2>(it->second), false});
           }
@@ -411,7 +435,6 @@ class Recorder {
     return k.empty() ? Box{} : Box{d.x + k.x, d.y + k.y, k.w, k.h};
   }
 
-  rw::headless::HeadlessHost& m_host;
   rw::CAquaWnd& m_wnd;
   std::array<Draw, rw::kMaxFish> m_last{};  // each fish's last draw (cell -1: none known)
   std::map<int, std::tuple<int, int, int>> m_stillCell;  // accessory -> cell, x, y
@@ -450,6 +473,7 @@ class Replay {
   }
   bool Usable() const { return m_screen->root_depth == 24 && m_lsb && m_pad % 8 == 0; }
 
+  std::size_t uploaded = 0;  // bytes of image data put
   // Counts per frame, summed.
   struct Counts {
     long requests = 0, erases = 0, draws = 0, gcChanges = 0, shows = 0, bubbles = 0;
@@ -648,6 +672,7 @@ class Replay {
     const int rows = std::max<int>(1, static_cast<int>((m_maxBytes - 64) / stride));
     for (int y = 0; y < h; y += rows) {
       const int n = std::min(rows, h - y);
+      uploaded += stride * n;
       xcb_put_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, d, gc, static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(n), 0,
                     static_cast<std::int16_t>(y), 0, static_cast<std::uint8_t>(depth), static_cast<std::uint32_t>(stride * n),
                     data + stride * y);
@@ -747,6 +772,11 @@ bool ReadOptions(int argc, char** argv, Options& o) {
       o.unpaced = true;
     } else if (a == "--lean") {
       o.lean = true;
+    } else if (a == "--bands") {
+      o.bands = true;
+    } else if (a == "--set" && (v = value()) && std::strchr(v, '=') != nullptr) {
+      const char* eq = std::strchr(v, '=');
+      o.settings.emplace_back(std::string(v, eq), std::string(eq + 1));
     } else if (a == "--render") {
       o.render = true;
     } else if (a == "--leave-out" && (v = value())) {
@@ -784,7 +814,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: reefwick-xcompose --tank FILE [--fish N] [--seed N] [--settle FRAMES] [--seconds S]\n"
                  "                         [--direct] [--check F,F,...] [--diff PREFIX] [--unpaced] [--lean]\n"
-                 "                         [--leave-out erases|draws|bubbles] [--render]\n");
+                 "                         [--leave-out erases|draws|bubbles] [--render] [--bands]\n"
+                 "                         [--set Name=Value]...\n");
     return 2;
   }
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -807,6 +838,7 @@ int main(int argc, char** argv) {
   put("DataFile", o.tank);
   put("FishNo", std::to_string(o.fish));
   put("Interval", "50");
+  for (const auto& [name, value] : o.settings) put(name.c_str(), value);
   auto wnd = std::make_unique<rw::CAquaWnd>(host, false);
   wnd->random().Seed(static_cast<std::uint32_t>(o.seed));
   rw::platform::WindowSpec ws;
@@ -821,7 +853,8 @@ int main(int argc, char** argv) {
   host.windows().Of(window)->SetRecordPresented(false);
   for (int i = 0; i < o.settle; ++i) wnd->OnTimer(window, rw::kTimerFrame);
 
-  Recorder rec(host, *wnd);
+  Recorder rec(*wnd);
+  rec.bandsAlways = o.bands;
   rec.Prepare();
   const int frames = static_cast<int>(o.seconds * 20);
   rec.Record(frames, o.check);
@@ -840,7 +873,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "reefwick-xcompose: the server has no RENDER\n");
     return 2;
   }
+  const double u0 = NowSeconds();
   replay.Upload(rec, o.direct, o.render);
+  std::printf("uploaded %.1f MB in %.1f ms (the frame, the still tank, every cell and mask)\n", replay.uploaded / 1e6,
+              (NowSeconds() - u0) * 1e3);
   if (o.render && !replay.RenderReady()) {
     std::fprintf(stderr, "reefwick-xcompose: no 24-bit and 8-bit alpha picture formats\n");
     return 2;
