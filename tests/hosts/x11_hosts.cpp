@@ -274,10 +274,18 @@ int UnderWindowManager(const std::string& wm) {
   Xdotool({"key", "a"});
   Check(Until([&] { return shown(editor_box, kEditor) && shown(popup_box, kPopup); }, 5000),
         wm + ": wallpaper mode shows the other windows over the tank");
-  std::set<std::string> states = WmStates(d, tank);
-  Check(states.count("FULLSCREEN") == 0 && states.count("ABOVE") == 0,
+  // The manager carries out the step's requests one by one, in its own
+  // time: the tank may be stacked below already while it still holds the
+  // full-screen state or the keyboard for some milliseconds (a busy machine
+  // shows that moment).
+  Check(Until(
+            [&] {
+              const std::set<std::string> states = WmStates(d, tank);
+              return states.count("FULLSCREEN") == 0 && states.count("ABOVE") == 0;
+            },
+            3000),
         wm + ": wallpaper mode is neither full screen nor above");
-  Check(ActiveWindow(d) != tank, wm + ": wallpaper mode gives the keyboard away");
+  Check(Until([&] { return ActiveWindow(d) != tank; }, 3000), wm + ": wallpaper mode gives the keyboard away");
   // Clicking the tank does not bring it over the others.
   Xdotool({"mousemove", "900", "60", "click", "1"});
   Sleep(1000);
