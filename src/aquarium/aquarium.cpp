@@ -129,15 +129,16 @@ bool CAquaWnd::Create(const platform::WindowSpec& ws) {
     m_dScale = std::min((h + 1) * (1.0 / 480), (w + 1) * (1.0 / 640));
   }
 
-  // 3. The background surface, and beside it the screen as it is now.
-  m_pBackDC = std::make_unique<gfx::Surface>(w + 1, h + 1);
   // 4. At full screen the desktop background is the snapshot.
   if (WallPaperType == kBackDesktop && m_dScale == 1.0) WallPaperType = kBackSnapshot;
-  // 5.
+  // 5. The screen as it is now, kept beside the background surface.
   // Inside a saver daemon's window the screen is blanked already: the
-  // daemon's own picture of the desktop stands in for it.
+  // daemon's own picture of the desktop stands in for it. Asked for first:
+  // a host may keep it while the surface below is made.
   m_pScreenDC = m_host.windows().KeepDesktop({w + 1, h + 1}, m_bDaemonHosted ? ws.parent.native : 0,
                                              {ws.rect.x, ws.rect.y});
+  // 3. The background surface.
+  m_pBackDC = std::make_unique<gfx::Surface>(w + 1, h + 1);
   // 6. A first picture until the scene load draws the real one. The live
   // desktop is taken now, before the window covers it; any other first
   // picture waits for the scene load, which nearly always draws over it.

@@ -111,6 +111,40 @@ void CheckSentAsHandlersReturn(rw::qt::QtHost& host, Display* d) {
   Pump(50);
 }
 
+// A canvas large enough to have its pages mapped ahead on a thread of its
+// own: what is drawn at once, while that goes on, stays as drawn and is what
+// the server shows; a window closed at once waits for nothing.
+void CheckLargeCanvasKeepsWhatIsDrawn(rw::qt::QtHost& host, Display* d) {
+  Handlers ev;
+  ev.on_message = [](int) {};
+  rw::platform::WindowSpec ws;
+  ws.rect = {0, 0, 700, 500};  // more than a megabyte of pixels
+  ws.topmost = true;
+  ws.visible = true;
+  rw::platform::Window* gone = host.windows().CreateWindow(ws, ev);
+  Check(gone != nullptr, "a large window, closed at once");
+  if (gone != nullptr) gone->Destroy();
+  rw::platform::Window* w = host.windows().CreateWindow(ws, ev);
+  Check(w != nullptr, "a large window");
+  if (w == nullptr) return;
+  rw::gfx::Surface& canvas = w->canvas();
+  for (int y = 0; y < canvas.height(); ++y) {
+    for (int x = 0; x < canvas.width(); ++x) canvas.row(y)[x] = static_cast<rw::gfx::Pixel>((y * 7919 + x * 31) & 0xffffff);
+  }
+  const rw::gfx::Surface drawn = canvas;
+  w->Invalidate(canvas.bounds());
+  w->Update();
+  Pump(200);
+  long changed = 0;
+  for (int y = 0; y < canvas.height(); ++y) {
+    for (int x = 0; x < canvas.width(); ++x) changed += canvas.at(x, y) != drawn.at(x, y);
+  }
+  Check(changed == 0, "the canvas keeps what was drawn into it at once (" + std::to_string(changed) + " pixels changed)");
+  Check(ServerShows(d, static_cast<unsigned long>(w->native_id()), drawn), "the server shows it");
+  w->Destroy();
+  Pump(50);
+}
+
 // Another program's window of one colour, raised over everything (the
 // window manager does not place it).
 ::Window MapForeignWindow(Display* d, int x, int y, unsigned w, unsigned h, unsigned long pixel) {
@@ -181,6 +215,10 @@ int main(int argc, char** argv) {
     XSync(d, False);
     const rw::platform::Point corner{screen.w - 200, screen.h - 200};
     std::unique_ptr<rw::platform::DesktopPicture> kept = host.windows().KeepDesktop({300, 300}, 0, corner);
+    // The keep waits for nothing; a question on the tank's own connection
+    // (as its window's making is) comes back after the screen was taken.
+    rw::platform::Size asked;
+    host.windows().NativeWindowSize(mark, asked);
     XDestroyWindow(d, mark);
     XSync(d, False);
     rw::gfx::Surface now(300, 300, 0x123456), then(300, 300, 0x123456);
@@ -188,7 +226,9 @@ int main(int argc, char** argv) {
     Check(kept != nullptr && kept->size() == rw::platform::Size{300, 300}, "the screen kept");
     if (kept) kept->CopyTo(then, 300, 300);
     Check(then.at(100, 100) == 0x2080c0 && now.at(100, 100) != 0x2080c0, "kept as it was, not as it is");
-    Check(then.at(250, 250) == 0 && now.at(250, 250) == 0, "black beyond the screen");
+    // Beyond both edges, and beside the copied part on the right and below.
+    Check(then.at(250, 250) == 0 && now.at(250, 250) == 0 && then.at(250, 10) == 0 && then.at(10, 250) == 0,
+          "black beyond the screen");
     Check(then.at(10, 10) == now.at(10, 10), "the rest as the screen shows it");
   }
 
@@ -238,6 +278,7 @@ int main(int argc, char** argv) {
 
   window.KillTimer(rw::kTimerFrame);
   if (!through_qt) CheckSentAsHandlersReturn(host, d);
+  CheckLargeCanvasKeepsWhatIsDrawn(host, d);
   CheckPointerOverAnotherWindow(host, d);
 
   window.Destroy();

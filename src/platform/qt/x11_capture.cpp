@@ -5,8 +5,11 @@
 // (_SCREENSAVER_SCREENSHOT); desktops that set a wallpaper name its pixmap
 // on the root window (_XROOTPMAP_ID).
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/qt/x11_desktop_impl.h"
 
@@ -115,20 +118,27 @@ OnRoot ClipToRoot(Display* d, platform::Point origin, int w, int h) {
 
 // The screen as a window found it, kept by the server: a pixmap of the
 // screen's depth, filled black where the screen did not reach. Read back a
-// band at a time whenever the still tank is built from it.
+// band at a time whenever the still tank is built from it. Its requests
+// are sent without waiting: whether the server could make it is asked
+// when it is first read (or freed), by which time the answer is in.
 class ServerPicture final : public platform::DesktopPicture {
  public:
-  ServerPicture(Display* d, ::Pixmap p, platform::Size size, std::shared_ptr<const bool> alive)
-      : d_(d), pixmap_(p), size_(size), alive_(std::move(alive)) {}
+  ServerPicture(Display* d, xcb_connection_t* c, xcb_pixmap_t p, platform::Size size,
+                std::vector<xcb_void_cookie_t> requests, std::shared_ptr<const bool> alive)
+      : d_(d), c_(c), pixmap_(p), size_(size), requests_(std::move(requests)), alive_(std::move(alive)) {}
   ~ServerPicture() override {
-    if (*alive_) XFreePixmap(d_, pixmap_);
+    if (!*alive_) return;
+    if (Made()) {
+      xcb_free_pixmap(c_, pixmap_);
+      xcb_flush(c_);
+    }
   }
   platform::Size size() const override { return size_; }
   void CopyTo(gfx::Surface& dst, int w, int h) const override {
     w = std::min({w, size_.w, dst.width()});
     h = std::min({h, size_.h, dst.height()});
     if (w <= 0 || h <= 0) return;
-    if (!*alive_) {
+    if (!*alive_ || !Made()) {
       gfx::Fill(dst, {0, 0, w, h}, 0);
       return;
     }
@@ -137,9 +147,25 @@ class ServerPicture final : public platform::DesktopPicture {
   }
 
  private:
+  // Collects the answers to the requests that made the picture, once: any
+  // error among them leaves it black.
+  bool Made() const {
+    for (const xcb_void_cookie_t cookie : requests_) {
+      if (xcb_generic_error_t* e = xcb_request_check(c_, cookie)) {
+        made_ = false;
+        std::free(e);
+      }
+    }
+    requests_.clear();
+    return made_;
+  }
+
   Display* d_;
-  ::Pixmap pixmap_;
+  xcb_connection_t* c_;
+  xcb_pixmap_t pixmap_;
   platform::Size size_;
+  mutable std::vector<xcb_void_cookie_t> requests_;
+  mutable bool made_ = true;
   std::shared_ptr<const bool> alive_;
 };
 
@@ -179,30 +205,54 @@ std::unique_ptr<platform::DesktopPicture> X11Desktop::KeepScreen(platform::Point
                                                                  platform::Size size) const {
   if (size.w <= 0 || size.h <= 0 || size.w > 32767 || size.h > 32767) return nullptr;
   Display* d = impl_->display;
+  xcb_connection_t* c = impl_->connection;
+  if (c == nullptr) return nullptr;
   const int screen = DefaultScreen(d);
-  ErrorTrap trap(d);
-  const ::Pixmap p = XCreatePixmap(d, impl_->root, static_cast<unsigned>(size.w), static_cast<unsigned>(size.h),
-                                   static_cast<unsigned>(DefaultDepth(d, screen)));
-  XGCValues values{};
-  values.foreground = BlackPixel(d, screen);
-  values.subwindow_mode = IncludeInferiors;  // the windows on the root, as they are seen
-  values.graphics_exposures = False;
-  const GC gc = XCreateGC(d, p, GCForeground | GCSubwindowMode | GCGraphicsExposures, &values);
+  // Nothing here waits for the server: the window that will cover the
+  // screen is asked for later on this same connection, so the server copies
+  // the screen before it makes that window. The pixmap's work (some
+  // milliseconds at full screen) goes on while the tank is drawn.
+  std::vector<xcb_void_cookie_t> requests;
+  const xcb_pixmap_t p = xcb_generate_id(c);
+  requests.push_back(xcb_create_pixmap_checked(c, static_cast<std::uint8_t>(DefaultDepth(d, screen)), p,
+                                               static_cast<xcb_window_t>(impl_->root),
+                                               static_cast<std::uint16_t>(size.w), static_cast<std::uint16_t>(size.h)));
+  const xcb_gcontext_t gc = xcb_generate_id(c);
+  // In the order of their mask bits.
+  const std::uint32_t values[] = {static_cast<std::uint32_t>(BlackPixel(d, screen)),
+                                  XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS,  // the windows on the root, as seen
+                                  0};
+  requests.push_back(xcb_create_gc_checked(
+      c, gc, p, XCB_GC_FOREGROUND | XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES, values));
   const OnRoot r = ClipToRoot(d, origin, size.w, size.h);
-  if (r.w < size.w || r.h < size.h) XFillRectangle(d, p, gc, 0, 0, static_cast<unsigned>(size.w), static_cast<unsigned>(size.h));
-  if (!r.empty()) {
-    XCopyArea(d, impl_->root, p, gc, r.sx, r.sy, static_cast<unsigned>(r.w), static_cast<unsigned>(r.h),
-              r.sx - origin.x, r.sy - origin.y);
+  // Black only where the copy does not reach (at full screen the one
+  // column and row the picture has beyond the screen).
+  const int cx = r.empty() ? 0 : r.sx - origin.x, cy = r.empty() ? 0 : r.sy - origin.y;
+  const int cw = r.empty() ? 0 : r.w, ch = r.empty() ? 0 : r.h;
+  std::vector<xcb_rectangle_t> black;
+  const auto add = [&black](int x, int y, int w, int h) {
+    if (w > 0 && h > 0) {
+      black.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::uint16_t>(w),
+                       static_cast<std::uint16_t>(h)});
+    }
+  };
+  add(0, 0, size.w, cy);                                 // above
+  add(0, cy + ch, size.w, size.h - cy - ch);             // below
+  add(0, cy, cx, ch);                                    // left
+  add(cx + cw, cy, size.w - cx - cw, ch);                // right
+  if (!black.empty()) {
+    requests.push_back(
+        xcb_poly_fill_rectangle_checked(c, p, gc, static_cast<std::uint32_t>(black.size()), black.data()));
   }
-  XFreeGC(d, gc);
-  // A pixmap the server could not make is known only after a round trip;
-  // that one also sees the copy done before the window that will cover
-  // the screen is asked for.
-  ::Window root = 0;
-  int px = 0, py = 0;
-  unsigned int pw = 0, ph = 0, border = 0, depth = 0;
-  if (XGetGeometry(d, p, &root, &px, &py, &pw, &ph, &border, &depth) == 0) return nullptr;
-  return std::make_unique<ServerPicture>(d, p, size, impl_->alive);
+  if (!r.empty()) {
+    requests.push_back(xcb_copy_area_checked(c, static_cast<xcb_drawable_t>(impl_->root), p, gc,
+                                             static_cast<std::int16_t>(r.sx), static_cast<std::int16_t>(r.sy),
+                                             static_cast<std::int16_t>(cx), static_cast<std::int16_t>(cy),
+                                             static_cast<std::uint16_t>(cw), static_cast<std::uint16_t>(ch)));
+  }
+  requests.push_back(xcb_free_gc_checked(c, gc));
+  xcb_flush(c);
+  return std::make_unique<ServerPicture>(d, c, p, size, std::move(requests), impl_->alive);
 }
 
 }  // namespace rw::qt

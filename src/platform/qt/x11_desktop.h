@@ -75,8 +75,9 @@ class X11Desktop {
   // reach. false when it cannot be read.
   bool ReadScreen(platform::Point origin, gfx::Surface& dst) const;
   // The screen from origin as it is now, size pixels, kept by the server
-  // as a pixmap until the picture goes (nothing of it is held here);
-  // nullptr when the server cannot keep it.
+  // as a pixmap until the picture goes (nothing of it is held here). Sent
+  // without a round trip: the next request on Qt's connection sees it
+  // taken. A pixmap the server could not make reads black.
   std::unique_ptr<platform::DesktopPicture> KeepScreen(platform::Point origin, platform::Size size) const;
 
  private:

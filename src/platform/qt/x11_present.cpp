@@ -1,10 +1,13 @@
 #include "platform/qt/x11_present.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -35,12 +38,55 @@ constexpr std::chrono::milliseconds kPointerAnswerAge{100};
 // their pixels' address.
 using Segments = std::map<const void*, int>;
 
+// Maps the pages of a new segment on a thread of its own while the tank is
+// still being built: its first full frame then costs a copy, not some two
+// thousand page faults. The pages' contents stay as they are (zero), and it
+// works a piece at a time, so the memory map is never held long.
+class PagePopulator {
+ public:
+  PagePopulator(void* addr, std::size_t bytes) : addr_(static_cast<char*>(addr)), bytes_(bytes) {
+    // Without a thread the pages are simply taken as they are first drawn.
+    started_ = pthread_create(&thread_, nullptr, &PagePopulator::Run, this) == 0;
+  }
+  ~PagePopulator() {
+    stop_.store(true, std::memory_order_relaxed);
+    if (started_) pthread_join(thread_, nullptr);
+  }
+  PagePopulator(const PagePopulator&) = delete;
+  PagePopulator& operator=(const PagePopulator&) = delete;
+
+ private:
+  static constexpr std::size_t kPiece = std::size_t{256} << 10;
+
+  static void* Run(void* self) {
+    auto& p = *static_cast<PagePopulator*>(self);
+#ifdef MADV_POPULATE_WRITE
+    for (std::size_t at = 0; at < p.bytes_ && !p.stop_.load(std::memory_order_relaxed); at += kPiece) {
+      // An older kernel does not know the advice: nothing is lost.
+      if (madvise(p.addr_ + at, std::min(kPiece, p.bytes_ - at), MADV_POPULATE_WRITE) != 0) break;
+    }
+#endif
+    return nullptr;
+  }
+
+  char* addr_;
+  std::size_t bytes_;
+  std::atomic<bool> stop_{false};
+  bool started_ = false;
+  pthread_t thread_{};
+};
+
+// Segments from this size up are populated ahead (a full-screen canvas).
+constexpr std::size_t kPopulateAheadBytes = std::size_t{1} << 20;
+
 // The canvas's pixels in a segment the server maps too (read-only there).
 class SharedPixels final : public gfx::PixelMemory {
  public:
-  explicit SharedPixels(void* addr, std::shared_ptr<Segments> made = nullptr)
-      : addr_(addr), made_(std::move(made)) {}
+  explicit SharedPixels(void* addr, std::shared_ptr<Segments> made = nullptr,
+                        std::unique_ptr<PagePopulator> populator = nullptr)
+      : addr_(addr), made_(std::move(made)), populator_(std::move(populator)) {}
   ~SharedPixels() override {
+    populator_.reset();  // done with the pages before they go
     if (made_) made_->erase(addr_);
     shmdt(addr_);
   }
@@ -49,6 +95,7 @@ class SharedPixels final : public gfx::PixelMemory {
  private:
   void* addr_;
   std::shared_ptr<Segments> made_;
+  std::unique_ptr<PagePopulator> populator_;
 };
 
 // A new segment of bytes, attached here and already marked for removal (it
@@ -244,12 +291,15 @@ void X11Presenter::ForgetPointer() { impl_->pointer_known = false; }
 gfx::Surface X11Presenter::NewCanvas(int w, int h) {
   if (impl_->broken() || w <= 0 || h <= 0 || static_cast<std::int64_t>(w) * h > gfx::kMaxSurfacePixels) return {};
   int id = -1;
-  void* addr = NewSegment(static_cast<std::size_t>(w) * h * sizeof(gfx::Pixel), id);
+  const std::size_t bytes = static_cast<std::size_t>(w) * h * sizeof(gfx::Pixel);
+  void* addr = NewSegment(bytes, id);
   if (addr == nullptr) return {};
   (*impl_->made)[addr] = id;
-  // A fresh segment is all zero: black, and no page is touched before the
-  // tank draws.
-  return gfx::Surface(w, h, std::make_unique<SharedPixels>(addr, impl_->made));
+  // A fresh segment is all zero: black. A large one has its pages mapped
+  // ahead, while the tank loads.
+  std::unique_ptr<PagePopulator> populator;
+  if (bytes >= kPopulateAheadBytes) populator = std::make_unique<PagePopulator>(addr, bytes);
+  return gfx::Surface(w, h, std::make_unique<SharedPixels>(addr, impl_->made, std::move(populator)));
 }
 
 X11Surface::X11Surface(std::shared_ptr<X11Presenter> presenter, std::uint32_t window, gfx::Surface& target)
