@@ -236,12 +236,26 @@ int main(int argc, char** argv) {
   wnd->random().Seed(7);
   rw::platform::WindowSpec ws;
   ws.rect = {0, 0, screen.w, screen.h};
+  ws.popup = true;  // as the saver makes it: full screen, no frame
   const bool made = wnd->Create(ws) && wnd->LoadScene();
   Check(made, "the tank loads in a full-screen window");
   if (!made) return 1;
   rw::platform::Window& window = *wnd->window();
   rw::qt::QtWindow* qw = host.windows().Of(window);
   const unsigned long id = static_cast<unsigned long>(window.native_id());
+  // The full-screen window goes on the screen with its first picture, the
+  // still tank, as the scene load returns, before the loop turns (the
+  // bubbles scattered since are sent with the first frame).
+  if (!through_qt) {
+    XSync(d, False);
+    rw::gfx::Surface still(screen.w, screen.h);
+    rw::gfx::Blit(still, 0, 0, screen.w, screen.h, *wnd->m_pBackDC, 0, 0, rw::gfx::Rop::Copy);
+    int fx = 0, fy = 0;
+    const long diff = Differing(d, id, still, &fx, &fy);
+    const long all = static_cast<long>(screen.w) * screen.h;
+    Check(diff >= 0 && diff * 100 < all, "the first picture is shown as the scene load returns (" +
+                                             std::to_string(diff) + " of " + std::to_string(all) + " pixels differ)");
+  }
 
   auto settle_and_compare = [&](const char* when) {
     // Frames run; then the frame timer stops and what was sent arrives.

@@ -141,6 +141,7 @@ gfx::Surface& QtWindow::canvas() {
 }
 
 void QtWindow::Invalidate(const Rect& r) {
+  MapDeferred();
   if (!alive()) return;
   const QRect c = Clip(r, canvas_.width(), canvas_.height());
   if (c.isEmpty()) return;
@@ -238,10 +239,12 @@ void QtWindow::AttachPresenter() {
 }
 
 void QtWindow::Present() {
+  MapDeferred();
   if (x11_ && alive()) x11_->Flush();
 }
 
 void QtWindow::Update() {
+  MapDeferred();
   if (!x11_ || !alive() || !x11_->queued()) return;
   // Qt's requests first (the window's map among them), then the pixels.
   if (sys_.x11() != nullptr) sys_.x11()->Flush();
@@ -251,6 +254,26 @@ void QtWindow::Update() {
 QPaintEngine* QtWindow::paintEngine() const { return direct_wanted_ ? nullptr : QWidget::paintEngine(); }
 
 void QtWindow::ShowAtCreation() {
+  // A full-screen window presented from our canvas goes on the screen with
+  // its first picture (at the latest on the loop's next turn). Mapping it
+  // waits for the server, which is still keeping the screen it will cover:
+  // that goes on while the tank is drawn instead.
+  if (fullscreen_ && direct_wanted_ && !background_) {
+    map_deferred_ = true;
+    QCoreApplication::postEvent(this, new QEvent(kShownEvent));
+    return;
+  }
+  MapAtCreation();
+  QCoreApplication::postEvent(this, new QEvent(kShownEvent));
+}
+
+void QtWindow::MapDeferred() {
+  if (!map_deferred_) return;
+  map_deferred_ = false;
+  if (alive() && visible_) MapAtCreation();
+}
+
+void QtWindow::MapAtCreation() {
   ShowOnDesktop();
   if (background_) lower();
   AttachPresenter();
@@ -259,10 +282,15 @@ void QtWindow::ShowAtCreation() {
     activateWindow();
   }
   RequestPaint();
-  QCoreApplication::postEvent(this, new QEvent(kShownEvent));
 }
 
 void QtWindow::Show(bool show) {
+  // Hidden before its first picture, it never goes on the screen.
+  if (show) {
+    MapDeferred();
+  } else {
+    map_deferred_ = false;
+  }
   if (!alive() || visible_ == show) return;
   visible_ = show;
   events_->OnShow(*this, show);
@@ -287,6 +315,7 @@ void QtWindow::RequestPaint() {
 bool QtWindow::IsMinimized() const { return minimized_ || (!child_ && isMinimized()); }
 
 void QtWindow::Minimize() {
+  MapDeferred();
   if (!alive() || child_ || IsMinimized()) return;
   if (sys_.HasWindowManager()) {
     setWindowState(windowState() | Qt::WindowMinimized);
@@ -299,6 +328,7 @@ void QtWindow::Minimize() {
 }
 
 void QtWindow::Restore() {
+  MapDeferred();
   if (!alive()) return;
   const bool was_minimized = IsMinimized();
   if (minimized_) {
@@ -322,6 +352,7 @@ void QtWindow::ApplyFlags(Qt::WindowFlags flags) {
 }
 
 void QtWindow::SetZOrder(platform::ZOrder z) {
+  MapDeferred();
   if (!alive()) return;
   if (child_) {
     if (z == platform::ZOrder::Bottom) {
@@ -387,6 +418,7 @@ void QtWindow::ComeBackUp() {
 }
 
 void QtWindow::BringToFront() {
+  MapDeferred();
   if (!alive() || child_) return;
   // Brought forward, a window sent to the bottom leaves the bottom layer
   // (it stays out of the full-screen state until it is made topmost).
@@ -403,6 +435,7 @@ void QtWindow::BringToFront() {
 }
 
 bool QtWindow::GrabInput(bool grab) {
+  MapDeferred();
   if (!alive() || child_) return !grab;
   X11Desktop* x11 = sys_.x11();
   if (x11 == nullptr) return true;  // nothing outside the program to keep out
@@ -506,6 +539,7 @@ bool QtWindow::Dispatch(QEvent* e) {
       return true;
     }
     case kShownEvent:
+      MapDeferred();
       if (alive() && visible_) events_->OnShow(*this, true);
       return true;
     case kSysCommandEvent:

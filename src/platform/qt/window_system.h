@@ -81,6 +81,9 @@ class QtWindow final : public QWidget, public platform::Window {
   // ---- for the window system
   void Embed(QWindow* foreign_window, platform::NativeId foreign_id);
   void ShowAtCreation();
+  // The map ShowAtCreation left for the first picture, done now if due.
+  void MapDeferred();
+  void MapAtCreation();
   // Drawn under every other window and deaf to input (a tank on the root).
   void MakeDesktopBackground();
   // The desktop wants the window repainted: the next paint asks OnPaint.
@@ -125,6 +128,7 @@ class QtWindow final : public QWidget, public platform::Window {
   State state_ = State::Alive;
   bool child_;
   bool fullscreen_ = false;
+  bool map_deferred_ = false;
   platform::NativeId foreign_ = 0;
   mutable platform::NativeId native_ = 0;
   bool native_gone_ = false;  // destroyed with its foreign parent
