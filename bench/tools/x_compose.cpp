@@ -8,23 +8,23 @@
 // replayed against the X server at 20 a second as core requests: the still
 // tank and every cell uploaded once as pixmaps, each cell with a 1-bit clip
 // mask set once in a GC of its own; per frame, the old bubbles XORed away,
-// every erased rectangle copied from the still tank, every object that
-// changed drawn whole and every other object that meets an erased rectangle
-// drawn there, each as one clipped CopyArea in drawing order, the new
-// bubbles XORed in; then the shown rectangles copied to the window (or,
+// every moved object's old place copied from the still tank, every object
+// that changed drawn whole and every other object drawn where it meets a
+// changed one's old or new place, each as one clipped CopyArea in drawing
+// order, the new bubbles XORed in; then the shown rectangles copied to the window (or,
 // with --direct, everything drawn straight into the window).
 //
 //   reefwick-xcompose --tank FILE [--fish 50] [--seed 7] [--settle 300]
 //                     [--seconds 25] [--direct] [--check 1,50,200]
 //                     [--diff PREFIX] [--unpaced] [--lean]
 //                     [--leave-out erases|draws|bubbles] [--render] [--bands]
-//                     [--set Name=Value]...
+//                     [--set Name=Value]... [--whole-erases]
 //
 // DISPLAY names the server (a 24-bit screen). Prints what was uploaded, the
 // requests, pixels and clip boxes per frame, its own CPU over the replay,
 // and for each --check frame how many pixels the server's picture differs
 // from the tank's own frame (--diff writes them as PNGs, differing pixels
-// white); the status is 1 when some pixel differs. --unpaced replays as
+// white, beside the server's picture and the tank's); the status is 1 when some pixel differs. --unpaced replays as
 // fast as the server takes it (for a quick check, not for measuring).
 // --lean bounds each moved fish's erase by the mask pixels of its old and
 // new draw and leaves out pieces where an object's mask has no pixel (what
@@ -34,7 +34,10 @@
 // an 8-bit mask of 0 and 255, one Composite a draw), for comparison.
 // --bands erases a swayed weed only over the bands of strips its step moved,
 // even where the tank's frame takes its whole place. --set gives the tank a
-// setting (YureruMizukusa=1: the weeds sway).
+// setting (YureruMizukusa=1: the weeds sway). --whole-erases has the tank
+// erase whole rectangles (its test switch), as the replay does: with
+// Overlap2 off the tank's frame keeps cut fish, and which of their pixels
+// stay then follows the shape of each erase.
 //
 // The 1-bit mask of a cell keeps the pixels its masked draw replaces whole
 // (dst = (dst & mask) | picture gives the same whatever dst was); a pixel
@@ -169,8 +172,11 @@ struct Bubble {
 };
 struct Frame {
   std::vector<Draw> draws;
-  std::vector<Box> erased;
-  std::vector<Box> erasedInk;  // the same, bounded by the old and new draws' mask pixels
+  // What the frame copies from the still tank (a moved fish's old place, as
+  // the tank erases it), and where objects are drawn again (old and new
+  // place); with --lean, both bounded by the draws' mask pixels.
+  std::vector<Box> wiped, wipedInk;
+  std::vector<Box> redrawn, redrawnInk;
   std::vector<Box> shown;  // besides the bubbles' squares
   std::vector<Bubble> bubbles;
   int snapshot = -1;
@@ -182,7 +188,7 @@ struct Options {
   std::string tank;
   int fish = 50, seed = 7, settle = 300;
   double seconds = 25;
-  bool direct = false, unpaced = false, lean = false, render = false, bands = false;
+  bool direct = false, unpaced = false, lean = false, render = false, bands = false, wholeErases = false;
   std::string leaveOut;  // erases, draws or bubbles: for splitting the server's cost only
   std::vector<std::pair<std::string, std::string>> settings;  // --set Name=Value
   std::vector<int> check;
@@ -282,12 +288,13 @@ class Recorder {
   Frame Take(const std::vector<std::pair<std::uint8_t, std::uint8_t>>& before) {
     Frame fr;
     const rw::FrameWork& fw = m_wnd.LastFrame();
-    std::vector<int> erasedBy(static_cast<std::size_t>(fw.fishCount), -1);
+    std::vector<int> redrawnBy(static_cast<std::size_t>(fw.fishCount), -1);
     for (int i = 0; i < fw.fishCount; ++i) {
       if (!fw.changed[i]) continue;
       const rw::CFish& fish = *m_wnd.m_pFish[i];
-      erasedBy[i] = static_cast<int>(fr.erased.size());
-      fr.erased.push_back(FromTank(Join(fish.m_rc, fish.m_rcPrev)));
+      redrawnBy[i] = static_cast<int>(fr.redrawn.size());
+      fr.redrawn.push_back(FromTank(Join(fish.m_rc, fish.m_rcPrev)));
+      fr.wiped.push_back(FromTank(fish.m_rcPrev));
     }
     // A swayed weed changed over the bands of strips its step moved (or
     // its whole place), and is drawn there like any object.
@@ -300,15 +307,17 @@ class Recorder {
           const TankRect& band = a.m_rcSwayed[b];
           const Box at = Meet(FromTank(K), FromTank({K.left + band.left, K.top + band.top, K.left + band.right,
                                                      K.top + band.bottom}));
-          if (!at.empty()) fr.erased.push_back(at);
+          if (!at.empty()) fr.redrawn.push_back(at), fr.wiped.push_back(at);
         }
         continue;
       }
       const int bands = std::clamp<int>(fw.swayedCount[k], 0, rw::CAccessory::kSwayBands);
-      for (int b = 0; b < bands; ++b) fr.erased.push_back(FromTank(fw.swayed[k][b]));
+      for (int b = 0; b < bands; ++b) fr.redrawn.push_back(FromTank(fw.swayed[k][b]));
+      for (int b = 0; b < bands; ++b) fr.wiped.push_back(FromTank(fw.swayed[k][b]));
     }
-    fr.shown = fr.erased;
-    fr.erasedInk = fr.erased;
+    fr.shown = fr.redrawn;
+    fr.redrawnInk = fr.redrawn;
+    fr.wipedInk = fr.wiped;
     for (int L = 0; L < rw::kLayerCount; ++L) {
       if (L % 2 == 0) {
         for (int k = 0; k < fw.accessoryCount; ++k) {
@@ -326,6 +335,9 @@ class Recorder {
       for (int i = 0; i < fw.fishCount; ++i) {
         const rw::CFish& fish = *m_wnd.m_pFish[i];
         if (fish.m_nLayer != L) continue;
+        // With Overlap2 off a still fish is never drawn again where an
+        // erase cut it.
+        if (!fw.changed[i] && m_wnd.Overlap2 == 0) continue;
         Draw d;
         if (!FishCell(fish, before[i], fw.changed[i], d)) {
           m_last[i] = {-1, 0, 0, false};
@@ -337,7 +349,8 @@ class Recorder {
           // Old and new pixels: where the last draw and this one have mask pixels.
           Box ink = InkAt(d);
           const Draw& last = m_last[i];
-          const Box old = last.cell >= 0 ? InkAt(last) : fr.erased[erasedBy[i]];
+          const Box old = last.cell >= 0 ? InkAt(last) : fr.wiped[redrawnBy[i]];
+          fr.wipedInk[redrawnBy[i]] = old;
           if (old.empty()) {
           } else if (ink.empty()) {
             ink = old;
@@ -345,13 +358,13 @@ class Recorder {
             const int l = std::min(ink.x, old.x), t = std::min(ink.y, old.y);
             ink = {l, t, std::max(ink.x + ink.w, old.x + old.w) - l, std::max(ink.y + ink.h, old.y + old.h) - t};
           }
-          fr.erasedInk[erasedBy[i]] = ink;
+          fr.redrawnInk[redrawnBy[i]] = ink;
         }
         m_last[i] = d;
         if (d.whole) {
           // Shown with its erase: the bounds of both.
           const Cell& c = cells[d.cell];
-          Box& s = fr.shown[erasedBy[i]];
+          Box& s = fr.shown[redrawnBy[i]];
           const int l = std::min(s.x, d.x), t = std::min(s.y, d.y);
           s = {l, t, std::max(s.x + s.w, d.x + c.w) - l, std::max(s.y + s.h, d.y + c.h) - t};
         }
@@ -512,12 +525,13 @@ class Replay {
   // an object drawn only where its mask has pixels.
   void Play(const Frame& f, const std::vector<Cell>& cells, const std::vector<Bubble>& oldBubbles, bool lean,
             const std::string& leaveOut) {
-    const std::vector<Box>& erased = lean ? f.erasedInk : f.erased;
+    const std::vector<Box>& wiped = lean ? f.wipedInk : f.wiped;
+    const std::vector<Box>& redrawn = lean ? f.redrawnInk : f.redrawn;
     if (leaveOut != "bubbles") {
       for (const Bubble& b : oldBubbles) XorBubble(b);
     }
     if (leaveOut != "erases") {
-      for (const Box& e : erased) Copy(m_plain, m_still, m_frame, e, e.x, e.y, n.erasedPx, n.erases);
+      for (const Box& e : wiped) Copy(m_plain, m_still, m_frame, e, e.x, e.y, n.erasedPx, n.erases);
     }
     for (const Draw& d : f.draws) {
       if (leaveOut == "draws") break;
@@ -553,7 +567,7 @@ class Replay {
         draw(at);
         continue;
       }
-      for (const Box& e : erased) {
+      for (const Box& e : redrawn) {
         const Box p = Meet(e, at);
         if (!p.empty() && (!lean || c.Inks({p.x - d.x, p.y - d.y, p.w, p.h}))) draw(p);
       }
@@ -562,7 +576,7 @@ class Replay {
       for (const Bubble& b : f.bubbles) XorBubble(b);
     }
     if (!m_direct) {
-      for (const Box& s : lean ? f.erasedInk : f.shown) Copy(m_plain, m_frame, m_window, s, s.x, s.y, n.shownPx, n.shows);
+      for (const Box& s : lean ? f.redrawnInk : f.shown) Copy(m_plain, m_frame, m_window, s, s.x, s.y, n.shownPx, n.shows);
       auto square = [&](const Bubble& b) {
         if (b.size < 0 || b.size > 2) return;
         const int side = rw::kBubbleSide[b.size];
@@ -578,7 +592,7 @@ class Replay {
   // with a path, a picture of them.
   long Differ(bool window, const rw::gfx::Surface& s, const std::string& png, Box& bounds) {
     long differ = 0;
-    rw::gfx::Surface marks(m_w, m_h, 0);
+    rw::gfx::Surface marks(m_w, m_h, 0), seen(png.empty() ? 0 : m_w, png.empty() ? 0 : m_h, 0);
     int l = m_w, t = m_h, r = -1, b = -1;
     const int band = 64;
     for (int y0 = 0; y0 < m_h; y0 += band) {
@@ -591,6 +605,7 @@ class Replay {
       const auto* px = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(im));
       for (int y = 0; y < rows; ++y) {
         for (int x = 0; x < m_w; ++x) {
+          if (seen.valid()) seen.set(x, y0 + y, px[static_cast<std::size_t>(y) * m_w + x]);
           if (((px[static_cast<std::size_t>(y) * m_w + x] ^ s.at(x, y0 + y)) & 0xffffffu) == 0) continue;
           ++differ;
           marks.set(x, y0 + y, 0xffffff);
@@ -600,7 +615,11 @@ class Replay {
       std::free(im);
     }
     bounds = differ > 0 ? Box{l, t, r - l + 1, b - t + 1} : Box{};
-    if (!png.empty()) rw::gfx::WritePng(marks, png);
+    if (!png.empty() && differ > 0) {
+      rw::gfx::WritePng(marks, png + ".png");
+      rw::gfx::WritePng(seen, png + "-server.png");
+      rw::gfx::WritePng(s, png + "-tank.png");
+    }
     return differ;
   }
 
@@ -774,6 +793,8 @@ bool ReadOptions(int argc, char** argv, Options& o) {
       o.lean = true;
     } else if (a == "--bands") {
       o.bands = true;
+    } else if (a == "--whole-erases") {
+      o.wholeErases = true;
     } else if (a == "--set" && (v = value()) && std::strchr(v, '=') != nullptr) {
       const char* eq = std::strchr(v, '=');
       o.settings.emplace_back(std::string(v, eq), std::string(eq + 1));
@@ -815,7 +836,7 @@ int main(int argc, char** argv) {
                  "usage: reefwick-xcompose --tank FILE [--fish N] [--seed N] [--settle FRAMES] [--seconds S]\n"
                  "                         [--direct] [--check F,F,...] [--diff PREFIX] [--unpaced] [--lean]\n"
                  "                         [--leave-out erases|draws|bubbles] [--render] [--bands]\n"
-                 "                         [--set Name=Value]...\n");
+                 "                         [--set Name=Value]... [--whole-erases]\n");
     return 2;
   }
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -841,6 +862,7 @@ int main(int argc, char** argv) {
   for (const auto& [name, value] : o.settings) put(name.c_str(), value);
   auto wnd = std::make_unique<rw::CAquaWnd>(host, false);
   wnd->random().Seed(static_cast<std::uint32_t>(o.seed));
+  wnd->EraseWholeRectangles(o.wholeErases);
   rw::platform::WindowSpec ws;
   ws.rect = {0, 0, w, h};
   if (!wnd->Create(ws) || !wnd->LoadScene()) {
@@ -898,7 +920,7 @@ int main(int argc, char** argv) {
     for (int window = o.direct ? 1 : 0; fr.snapshot >= 0 && window < 2; ++window) {
       Box b;
       const char* what = window ? "window" : "frame pixmap";
-      const std::string png = o.diff.empty() ? "" : o.diff + "-" + what + "-" + std::to_string(f) + ".png";
+      const std::string png = o.diff.empty() ? "" : o.diff + "-" + what + "-" + std::to_string(f);
       const long differ = replay.Differ(window != 0, rec.snapshots[fr.snapshot], png, b);
       if (differ != 0) exact = false;
       std::printf("frame %d: %ld pixels of the %s differ from the tank's frame", f, differ, what);
