@@ -88,7 +88,7 @@ void CAccessory::FindStripInk() {
       const gfx::Pixel* picture = work.row(r) + 32;
       const gfx::Pixel* mask = work.row(r) + W2 + 32;
       for (int x = 0; x < w; ++x) {
-        if ((mask[x] & 0xffffff) != 0xffffff || (picture[x] & 0xffffff) != 0) {
+        if (mask[x] != 0xffffff || picture[x] != 0) {
           left = std::min(left, x);
           right = std::max(right, x);
         }
@@ -147,10 +147,10 @@ gfx::SpriteCell CAccessory::StillCell() const {
 }
 
 // Rows [y, y + n) of the swayed picture are the still picture's moved
-// `sway` columns right: a sway step copies every strip that moves, two
-// columns wider than the picture's margins, and a strip moves at most two
-// columns a step, so no column of the drawn block keeps an older strip's
-// pixels that its still row would not give.
+// `sway` columns right: a sway step copies every strip that moves, over
+// where its ink was and is, and elsewhere both hold the margins, so no
+// column of the drawn block keeps an older strip's pixels that its still
+// row would not give.
 void CAccessory::ShareSwayedRows(int y, int n, int sway) {
   const gfx::SpriteCell u = SwayedCell(), st = StillCell();
   const int swayed = m_workRuns.Find(u.mask_x, u.mask_y, u.picture_x, u.picture_y, u.w, u.h);
@@ -184,15 +184,22 @@ bool CAccessory::SwayStep() {
   }
   m_nPhase = static_cast<std::int8_t>(phase);
 
-  // Only the strips that move are copied. The source starts two columns
-  // left of the picture so a strip moving right wipes where it stood.
+  // Only the strips that move are copied, and of each only the columns
+  // from where its ink stood to where it stands, in both halves: the rest
+  // of the row is the picture's margin (black picture, white mask) before
+  // and after the move.
   gfx::Surface& work = *m_pWorkDC;
   const int W2 = m_nWidth, h = m_nHeight, s = h / kStrips;
   const auto& now = (*m_nSway)[phase];
   const auto& before = (*m_nSway)[old];
   for (int i = 0; i < kStrips; ++i) {
     if (now[i] == before[i]) continue;
-    gfx::Blit(work, 30 + now[i], i * s, 2 * W2 - 60, s, work, 30, h + i * s, gfx::Rop::Copy);
+    if (m_nInkLeft[i] <= m_nInkRight[i]) {
+      const int x = 32 + std::min(now[i], before[i]) + m_nInkLeft[i];
+      const int n = m_nInkRight[i] - m_nInkLeft[i] + 1 + std::abs(now[i] - before[i]);
+      gfx::Blit(work, x, i * s, n, s, work, x - now[i], h + i * s, gfx::Rop::Copy);
+      gfx::Blit(work, W2 + x, i * s, n, s, work, W2 + x - now[i], h + i * s, gfx::Rop::Copy);
+    }
     ShareSwayedRows(i * s, s, now[i]);
   }
   FindSwayedBands(before, now);

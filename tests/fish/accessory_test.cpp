@@ -267,7 +267,9 @@ TEST_F(SwayTest, RunListsDrawTheSwayedWeed) {
 // What a sway step reports changed holds every pixel its draw changes,
 // and less than the whole picture where the weed's ink leaves room: a
 // thin stem wandering left and right, blank rows between, a blank strip
-// and the still rows below the strips.
+// and the still rows below the strips. The step copies only where the
+// ink was and is: the swayed cell drawn plainly is what its run lists
+// (the still rows, moved) draw.
 TEST_F(SwayTest, SwayedBandsHoldEveryChangedPixel) {
   const int w = 40, h = 3 * 32 + 7;
   auto ink = [](int x, int y) {
@@ -285,9 +287,12 @@ TEST_F(SwayTest, SwayedBandsHoldEveryChangedPixel) {
   acc.ReadRuns();
   const gfx::SpriteCell c = acc.SwayedCell();
   auto draw = [&] {
-    gfx::Surface screen(c.w, c.h, kBg);
+    gfx::Surface screen(c.w, c.h, kBg), plain(c.w, c.h, kBg);
     gfx::BlitMasked(screen, 0, 0, c.w, c.h, *acc.m_pWorkDC, c.mask_x, c.mask_y, *acc.m_pWorkDC, c.picture_x,
                     c.picture_y, acc.m_workRuns);
+    gfx::BlitMasked(plain, 0, 0, c.w, c.h, *acc.m_pWorkDC, c.mask_x, c.mask_y, *acc.m_pWorkDC, c.picture_x,
+                    c.picture_y);
+    EXPECT_EQ(screen.pixels(), plain.pixels()) << "phase " << int{acc.m_nPhase};
     return screen;
   };
   gfx::Surface before = draw();
