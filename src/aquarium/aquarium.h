@@ -118,9 +118,9 @@ struct FrameWork {
   // cells: inkShown[i] is where either could change pixels.
   std::array<bool, kMaxFish> tight{};
   std::array<TankRect, kMaxFish> inkShown{};
-  // Every still fish redrawn in pieces this frame is redrawn as its last
-  // whole draw, so the pieces change no pixel.
-  bool piecesAsDrawn = true;
+  // A still fish redrawn in pieces this frame whose last whole draw is not
+  // known to be this one: its pieces may change pixels.
+  std::array<bool, kMaxFish> piecesUnknown{};
 };
 
 // The picture on screen. Where the window's canvas is as large as the tank,
@@ -277,6 +277,9 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   // not only where its step moved strips (for tests: the same pixels
   // either way).
   void SwayWholeRectangles(bool on) { m_bSwayWhole = on; }
+  // Every changed fish shows the whole of its old and new rectangles (for
+  // tests: the window shows the same pixels either way).
+  void ShowWholeRectangles(bool on) { m_bShowWhole = on; }
   AquaProgram& program() { return *m_pProgram; }
 
   // Window events. Timer 1 is the frame step (the fish step alone while
@@ -368,6 +371,8 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   // Accessory k (not changed) redrawn in c: from its work surface when it
   // sways, else through RepairAccessory.
   void RepairPart(int k, const TankRect& c);
+  // The bounds of what repairs of accessory k within area may change.
+  TankRect RepairReach(int k, const TankRect& area) const;
   void FrameStep(platform::Window& w, std::uint32_t t0);
   // The steps of ComposeFrame, in its order (the work data in m_frame).
   void StepFish(const TankView& tank);
@@ -465,6 +470,7 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   bool m_bEraseWhole = false;
   bool m_bRepairEvery = false;
   bool m_bSwayWhole = false;
+  bool m_bShowWhole = false;
 
   TankDiagnostics* m_pDiagnostics = nullptr;
 };

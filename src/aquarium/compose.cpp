@@ -31,6 +31,10 @@ TankRect Intersect(const TankRect& a, const TankRect& b) {
 
 bool Meets(const TankRect& a, const TankRect& b) { return !Empty(Intersect(a, b)); }
 
+std::int64_t Area(const TankRect& r) {
+  return Empty(r) ? 0 : (std::int64_t{r.right} - r.left + 1) * (std::int64_t{r.bottom} - r.top + 1);
+}
+
 // The smallest rectangle holding both; an empty one adds nothing (a fish of
 // a kind without pictures has an empty rectangle wherever it swims).
 TankRect Union(const TankRect& a, const TankRect& b) {
@@ -646,7 +650,7 @@ void CAquaWnd::MoveLoneWork(platform::Window& w) {
     // With the last draw known the move changed only the pixels of its old
     // and new runs; elsewhere in its rectangles the window already holds
     // what the frame does.
-    const bool onlyRuns = knownLast && f.tight[i];
+    const bool onlyRuns = knownLast && f.tight[i] && !m_bShowWhole;
     const gfx::Rect shown = onlyRuns ? ToGfx(f.inkShown[i]) : move.shown;
     if (!shown.empty()) w.Invalidate(shown);
   }
@@ -678,9 +682,9 @@ void CAquaWnd::ClearOverlaps() {
     f.firstPiece[i] = 0;
     f.pieceCount[i] = 0;
     f.tight[i] = false;
+    f.piecesUnknown[i] = false;
   }
   f.piecesUsed = 0;
-  f.piecesAsDrawn = true;
 }
 
 // Part piece of still fish i is to be redrawn: a neighbour was erased or
@@ -809,7 +813,7 @@ void CAquaWnd::NoteFishDrawn(int i, bool whole) {
     // A still fish's pieces are its last whole draw again, or unknown.
     const gfx::SpriteMove& last = f.drawn[i];
     if (f.drawnFish[i] == &fish && (!placed || !SameDraw(now, last))) f.drawnFish[i] = nullptr;
-    if (f.drawnFish[i] != &fish) f.piecesAsDrawn = false;
+    if (f.drawnFish[i] != &fish) f.piecesUnknown[i] = true;
     return;
   }
   // Its last draw, where it changed pixels, if it is known and was made
@@ -819,7 +823,18 @@ void CAquaWnd::NoteFishDrawn(int i, bool whole) {
   gfx::Rect ink;
   const bool inkNow = placed && kind.SpriteInk(fish, ink);
   f.tight[i] = lastKnown && inkNow;
-  if (f.tight[i]) f.inkShown[i] = Union(f.ink[i], FromGfx(ink));
+  if (f.tight[i]) {
+    // Where the two draws differ, within their inks (and the frame): the
+    // rest of both inks is drawn the same way twice.
+    const gfx::Surface& frame = *m_pFrameDC;
+    const TankRect inks = Intersect(Union(f.ink[i], FromGfx(ink)), {0, 0, frame.width() - 1, frame.height() - 1});
+    const gfx::SpriteMove& last = f.drawn[i];
+    const gfx::Surface& sheet = *kind.m_pSheetDC;
+    f.inkShown[i] = FromGfx(gfx::DrawsDiffer(sheet, sheet,
+                                             {last.drawn, last.mask_x, last.mask_y, last.picture_x, last.picture_y},
+                                             {now.drawn, now.mask_x, now.mask_y, now.picture_x, now.picture_y},
+                                             ToGfx(inks)));
+  }
   // A turning fish is drawn squeezed, not from one cell.
   f.drawnFish[i] = placed ? &fish : nullptr;
   if (placed) f.drawn[i] = now;
@@ -827,41 +842,136 @@ void CAquaWnd::NoteFishDrawn(int i, bool whole) {
   if (inkNow) f.ink[i] = FromGfx(ink);
 }
 
+// Where a repair of accessory k within area can change pixels: the bounds
+// of its sheet's runs there (elsewhere its keep is white over a black
+// picture, and so was its draw into the still tank); the whole of its
+// on-screen block there for a swaying one or one without a sheet.
+TankRect CAquaWnd::RepairReach(int k, const TankRect& area) const {
+  const CAccessory& a = *m_pAccessory[k];
+  const TankRect within = Intersect(area, OnScreen(a));
+  const RepairSheet& sheet = m_repair[k];
+  if (Sways(a) || !sheet.picture || !sheet.keep || Empty(within)) return within;
+  const TankRect c = Intersect(within, sheet.ink);
+  if (Empty(c) || !sheet.runs.Describes(*sheet.keep, *sheet.picture)) return c;
+  TankRect reach{0, 0, -1, -1};
+  for (int y = c.top; y <= c.bottom; ++y) {
+    const gfx::SpriteRuns::RowView row = sheet.runs.Row(0, y - sheet.y);
+    const std::int64_t at = std::int64_t{sheet.x} + row.shift;
+    std::int64_t l = std::numeric_limits<std::int64_t>::max(), r = std::numeric_limits<std::int64_t>::min();
+    for (const gfx::SpriteRuns::Run& run : row.runs) {
+      const std::int64_t x0 = std::max<std::int64_t>(at + run.x, c.left);
+      const std::int64_t x1 = std::min<std::int64_t>(at + run.x + run.n - 1, c.right);
+      if (x0 > x1) continue;
+      l = std::min(l, x0);
+      r = std::max(r, x1);
+    }
+    if (l > r) continue;
+    const TankRect line{static_cast<int>(l), y, static_cast<int>(r), y};
+    reach = Union(reach, line);
+  }
+  return reach;
+}
+
 // To the window: where the swayed weeds changed, then every fish that
 // changed, old and new place together.
 //
 // Where the frame is the still tank with every object's last draw over it
 // in layer order, and every cut this frame is drawn again, a changed fish
-// need show only where its old and new draws have runs. A draw through run
-// lists changes only its runs' pixels (elsewhere the mask is white and the
-// picture black), so a pixel can differ from the last frame only where an
-// object that changed has a run in its old or new draw, or a bubble or
-// pellet is, which show their own squares. The rest of the fish's old
-// rectangle is erased to the still tank and drawn over again with the same
-// objects in the same order (every fish there is redrawn where the move
-// cut it, as it was drawn last): the same pixels. Not so where an accessory may be repaired: a
-// repair draws it again over what lies in front of it where nothing was
-// erased, and a sheetless one in a scaled tank is not repaired at all; so
-// a move that meets one shows its whole rectangles, as does anything else
-// (a draw not from one cell, a frame with leftovers or cuts left, the
-// whole-erase test switch).
+// need show only where its old and new draws differ (NoteFishDrawn), and
+// where an accessory's repair may have changed pixels. Each draw and repair
+// sets every bit of a pixel to 0 or 1 or keeps it (x & mask | picture), so
+// a bit ends as the last of them over it that does not keep it, or as the
+// still tank's. A frame writes a pixel only inside the moved areas (and
+// where a weed swayed, which it shows), and then applies every object over
+// it: the erase leaves the still tank or what the pixel held, each fish
+// there is drawn (whole, or the piece the move cut), each accessory that
+// may be drawn is repaired. An object's draw over a pixel changes only within
+// its moved area, where the pixel is erased if the old draw was there; so
+// what earlier frames left under the current draws keeps bits those draws
+// keep, which are the still tank's. Where a fish's old and new draw do the
+// same to a pixel and nothing else changed there, the pixel is what it
+// was. Another changed fish, a swayed weed, a bubble or a pellet shows
+// where it changed itself; so does a still fish redrawn where it was cut
+// while its last whole draw is not known to be this one (after a turn, or
+// since the frame was last the still tank), in those pieces. A fish changes
+// layer only in a frame where it touched nothing, so no two objects swap
+// places in the order.
+//
+// Accessories break that where a repair is not what the still tank drew
+// in that place and order: a weed that sways is repaired and drawn apart
+// from the still tank (where it did not sway this frame it is repaired as a
+// still one), and where it swayed the still accessories in front of it
+// were not repaired; the still tank drew the accessories in the table
+// order from before the swaying ones were moved to its end; one without a
+// sheet (beyond the sheets' budget) is not repaired at all in a scaled
+// tank. There a repair may change pixels of the moved area where no draw
+// did, so the move shows them too, as far as RepairReach bounds that
+// accessory's repairs: all accessories that may be drawn, where any of the
+// table may sway, else those without a sheet. A still accessory that is
+// never drawn into a frame (the back layer, or all of them without
+// Overlap1) is only part of the still tank.
+//
+// Anything else shows the whole rectangles: a draw not from one cell, a
+// last draw not known, a frame with leftovers or cuts left, the
+// whole-erase and whole-show test switches.
 void CAquaWnd::ShowChanges(platform::Window& w) {
   const FrameWork& f = m_frame;
-  const bool framed = !m_bFrameLeftovers && !m_bFrameCut && !m_bEraseWhole && Overlap2 != 0 && f.piecesAsDrawn;
-  Boxes drawable;
-  for (int k = 0; k < f.accessoryCount; ++k) {
-    if (MayBeDrawn(*m_pAccessory[k])) drawable.Add(OnScreen(*m_pAccessory[k]));
-  }
+  const bool framed = !m_bFrameLeftovers && !m_bFrameCut && !m_bEraseWhole && !m_bShowWhole && Overlap2 != 0;
+  bool inStillOrder = true;  // no accessory may sway: the table is in the still tank's order
+  for (int k = 0; k < f.accessoryCount; ++k) inStillOrder = inStillOrder && !m_pAccessory[k]->m_bMoves;
+  // The accessories whose repairs may change pixels.
+  std::array<int, kMaxAccessories> repaired;
+  int repairedCount = 0;
   const gfx::Surface& frame = *m_pFrameDC;
   for (int k = 0; k < f.accessoryCount; ++k) {
-    if (!f.accessoryChanged[k] || f.accessoryAlone[k]) continue;
-    for (const TankRect& band : Swayed(f, k)) ToWindow(w, frame, ToGfx(band));
+    if (f.accessoryChanged[k] && !f.accessoryAlone[k]) {
+      for (const TankRect& band : Swayed(f, k)) ToWindow(w, frame, ToGfx(band));
+    }
+    // A swayed one too: the rest of its place is repaired as a still one's.
+    if (MayBeDrawn(*m_pAccessory[k]) && (!inStillOrder || !m_repair[k].picture || !m_repair[k].keep)) {
+      repaired[repairedCount++] = k;
+    }
   }
   for (int i = 0; i < f.fishCount; ++i) {
     const CFish& fish = *m_pFish[i];
     if (!f.changed[i] || f.alone[i]) continue;
     const TankRect whole = Union(fish.m_rc, fish.m_rcPrev);
-    ToWindow(w, frame, ToGfx(framed && f.tight[i] && drawable.Meeting(whole) == 0 ? f.inkShown[i] : whole));
+    if (!framed || !f.tight[i]) {
+      ToWindow(w, frame, ToGfx(whole));
+      continue;
+    }
+    // A repair's reach joins the fish's box where their bounds hold no
+    // more pixels than both; all of it, when that is as much as the whole
+    // rectangles.
+    TankRect shown = f.inkShown[i];
+    std::array<TankRect, kMaxAccessories> apart;
+    int apartCount = 0;
+    std::int64_t pixels = 0;
+    for (int j = 0; j < repairedCount; ++j) {
+      const int k = repaired[j];
+      if (!Meets(whole, OnScreen(*m_pAccessory[k]))) continue;
+      const TankRect reach = RepairReach(k, whole);
+      if (Empty(reach) || Intersect(reach, shown) == reach) continue;
+      const TankRect both = Union(shown, reach);
+      if (Area(both) <= Area(shown) + Area(reach)) {
+        shown = both;
+      } else {
+        apart[apartCount++] = reach;
+        pixels += Area(reach);
+      }
+    }
+    if (pixels + Area(shown) >= Area(whole)) {
+      ToWindow(w, frame, ToGfx(whole));
+      continue;
+    }
+    for (int j = 0; j < apartCount; ++j) ToWindow(w, frame, ToGfx(apart[j]));
+    ToWindow(w, frame, ToGfx(shown));
+  }
+  // Still fish redrawn where they were cut, not as last drawn: their pieces
+  // (elsewhere the moves show them whole).
+  for (int i = 0; framed && i < f.fishCount; ++i) {
+    if (!f.piecesUnknown[i]) continue;
+    for (int p = 0; p < f.pieceCount[i]; ++p) ToWindow(w, frame, ToGfx(f.pieces[f.firstPiece[i] + p]));
   }
 }
 

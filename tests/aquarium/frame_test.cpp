@@ -3,8 +3,10 @@
 // surface must be the tank drawn from scratch wherever the overlap
 // settings promise it.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -123,8 +125,8 @@ class FrameTest : public AquaTest {
 
   // Food sprinkled as the feed command does: free pellets of the first 30
   // dropped across the tank.
-  void Feed() {
-    CAquaWnd& w = *wnd;
+  void Feed(CAquaWnd* tank = nullptr) {
+    CAquaWnd& w = tank != nullptr ? *tank : *wnd;
     if (!w.m_pFoodImage) return;
     if (w.m_bFeeding == 0) {
       for (int i = 0; i < 30; ++i) w.m_pFood[i]->m_nState = rw::CFoodPellet::kFree;
@@ -330,33 +332,54 @@ TEST_F(FrameTest, WindowAlwaysShowsTheFrame) {
   }
 }
 
-// The bundled tank's own art (scaled to the window, weeds swaying, fish
-// turning among the rocks): the window shows every pixel that changed.
+// The bundled tank's own art (scaled to the window, weeds swaying or not,
+// fish turning among the rocks): the window shows every pixel that
+// changed, and fewer than the whole rectangles of what moved.
 TEST_F(FrameTest, BundledTankWindowIsTheFrame) {
   const std::string bundled = std::string(REEFWICK_SHARE_DIR) + "/tanks/tetra.rwd";
   ASSERT_TRUE(std::filesystem::exists(bundled)) << bundled;
   struct Case {
     int w, h;
     const char* fish;
+    const char* sway;
   };
-  for (const Case& c : {Case{800, 600, "26"}, Case{1920, 1080, "50"}}) {
-    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+  for (const Case& c : {Case{800, 600, "26", "1"}, Case{1920, 1080, "50", "1"}, Case{1920, 1080, "50", "0"}}) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " sway " << c.sway);
     wnd.reset();
     Set("DataFile", bundled);
     Set("FishNo", c.fish);
     Set("BubbleNo", "60");
-    Set("YureruMizukusa", "1");
+    Set("YureruMizukusa", c.sway);
     Set("Overlap1", "1");
     Set("Overlap2", "1");
     Make(c.w, c.h, 0, 0, 7);
-    ASSERT_TRUE(wnd->LoadScene());
-    host.RunUntilIdle();
-    wnd->window()->KillTimer(rw::kTimerFrame);
+    // Beside it the same tank showing whole rectangles.
+    CAquaWnd plain(host, false);
+    plain.random().Seed(7);
+    plain.ShowWholeRectangles(true);
+    rw::platform::WindowSpec ws;
+    ws.rect = {0, 0, c.w, c.h};
+    ASSERT_TRUE(plain.Create(ws));
+    std::array<std::int64_t, 2> shown{};
+    for (CAquaWnd* t : {wnd.get(), &plain}) {
+      ASSERT_TRUE(t->LoadScene());
+      host.RunUntilIdle();
+      t->window()->KillTimer(rw::kTimerFrame);
+      host.windows().Of(*t->window())->ClearDirty();
+    }
     for (int frame = 0; frame < 300; ++frame) {
-      if (frame % 90 == 20) Feed();
-      wnd->OnTimer(*wnd->window(), rw::kTimerFrame);
+      for (int k = 0; k < 2; ++k) {
+        CAquaWnd& t = k == 0 ? *wnd : plain;
+        if (frame % 90 == 20) Feed(&t);
+        t.OnTimer(*t.window(), rw::kTimerFrame);
+        rw::headless::HeadlessWindow& hw = *host.windows().Of(*t.window());
+        for (const rw::platform::Rect& r : hw.dirty()) shown[static_cast<std::size_t>(k)] += std::int64_t{r.w} * r.h;
+        hw.ClearDirty();
+      }
       ASSERT_TRUE(Same("presented", Win().presented(), Win().canvas(), c.w, c.h)) << "after frame " << frame;
     }
+    // Where no weed sways, only the fish's changed boxes are shown.
+    EXPECT_LT(shown[0], *c.sway == '1' ? shown[1] : shown[1] * 97 / 100);
   }
 }
 
@@ -564,6 +587,93 @@ TEST_F(OverlapTest, FishBehindAFrontAccessory) {
       EXPECT_GT(fishPixels, 50);
     }
     EXPECT_TRUE(WindowShowsFrame());
+  }
+}
+
+// Where a repair is not what the still tank drew, it changes pixels of a
+// move where nothing of the fish changed: in the margins of the cell it
+// enters (its body, a 10 x 4 oval, is all it draws). Block "one" is behind
+// block "two" in the still tank, and a repair puts it in front:
+// - a weed that may sway stands first in the table, so the table (and the
+//   repairs) take the blocks in the other order than the still tank;
+// - in a scaled tank "two", as large as the tank, gets no sheet (the sheets
+//   may not hold more than the tank's pixels) and is never repaired.
+// The window shows those pixels too, with the fish moving either way.
+TEST_F(OverlapTest, RepairsNotAsTheStillTankDrewAreShown) {
+  struct Case {
+    const char* name;
+    const char* two;  // its size, and its [OBJECT] line
+    std::vector<std::string> objects;
+    int w, h, sw, sh;
+  } cases[] = {
+      {"a weed first in the table", "80x40",
+       {"2,FRONT,BOTTOM,19,MOVE", "0,FRONT,MIDDLE,7", "1,FRONT,MIDDLE,8"}, 640, 480, 0, 0},
+      {"no sheet for the front block", "641x481", {"0,MIDDLE,MIDDLE,10", "1,FRONT,TOP,10"}, 800, 600, 1920, 1080},
+  };
+  for (const Case& c : cases) {
+    for (const int dx : {3, -3}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", moving " << dx);
+      wnd.reset();
+      Set("YureruMizukusa", "1");
+      Set("Airation", "0");
+      Set("FishNo", "1");
+      dir.Write("m.bmp", Picture(40, 20, [](int x, int y) -> std::uint32_t {
+        const int cx = x % 20, cy = y % 10;
+        const bool body = y < 10 && cx >= 5 && cx < 15 && cy >= 3 && cy < 7 && InEllipse(cx - 5, cy - 3, 10, 4);
+        if (x >= 20) return y >= 10 || !body ? 0xffffffu : 0u;
+        return body ? 0xc08040u + static_cast<std::uint32_t>(cx) : 0u;
+      }));
+      dir.Write("m.rwc", std::string(kCharHeader) + "[MOV DATA]\n150\n4\n0\n\n5\n20\n0\n6\nNormal\n");
+      WritePicture("one", 80, 40, 0x3050a0);
+      const int twoW = std::atoi(c.two), twoH = std::atoi(std::strchr(c.two, 'x') + 1);
+      WritePicture("two", twoW, twoH, 0xa05030);
+      WriteAccessory("weed", 40, 96, 0x106010);
+      std::string tank = Lines({kHeader, "[FISH]", "m,M,1,1", "DATA END", "[OBJECTBMP]", "one", "two", "weed",
+                                "DATA END", "[OBJECT]"});
+      for (const std::string& line : c.objects) tank += line + "\n";
+      WriteTank(tank + "DATA END\n");
+      CAquaWnd& w = Make(c.w, c.h, c.sw, c.sh);
+      ASSERT_TRUE(w.LoadScene());
+      host.RunUntilIdle();
+      TankRect one{}, two{};
+      for (int k = 0; k < Accessories(); ++k) {
+        if (w.m_pAccessory[k]->m_nImage == 0) one = w.m_pAccessory[k]->m_rc;
+        if (w.m_pAccessory[k]->m_nImage == 1) two = w.m_pAccessory[k]->m_rc;
+      }
+      const TankRect both{std::max(one.left, two.left), std::max(one.top, two.top), std::min(one.right, two.right),
+                          std::min(one.bottom, two.bottom)};
+      rw::CFish& fish = *w.m_pFish[0];
+      const int fw = fish.m_rc.right - fish.m_rc.left + 1, fh = fish.m_rc.bottom - fish.m_rc.top + 1;
+      ASSERT_GT(both.right - both.left + 1, fw + 12);
+      Place(0, dx > 0 ? both.left + 1 : both.right - fw, both.top + 5, false, 3);
+      fish.m_rc.right = fish.m_rc.left + fw - 1;
+      fish.m_rc.bottom = fish.m_rc.top + fh - 1;
+      fish.m_rcPrev = fish.m_rc;
+      gfx::Surface before(c.w, c.h);
+      int flipped = 0;
+      for (int frame = 0; frame < 3; ++frame) {
+        fish.m_nDir = dx > 0 ? rw::kDirRight : rw::kDirLeft;
+        fish.m_nDX = dx;
+        fish.m_nDY = 0;
+        fish.m_nPace = 1;
+        fish.m_nTick = 0;
+        before = Win().presented();
+        Tick();
+        const rw::FrameWork& f = w.LastFrame();
+        ASSERT_TRUE(f.changed[0] && !f.alone[0]);
+        ASSERT_TRUE(WindowShowsFrame()) << "after frame " << frame;
+        // The blocks changed outside the fish's own box.
+        const TankRect own = f.inkShown[0];
+        for (int y = fish.m_rc.top; f.tight[0] && y <= fish.m_rc.bottom; ++y) {
+          for (int x = std::min(fish.m_rc.left, fish.m_rcPrev.left); x <= std::max(fish.m_rc.right, fish.m_rcPrev.right);
+               ++x) {
+            const bool inOwn = x >= own.left && x <= own.right && y >= own.top && y <= own.bottom;
+            flipped += !inOwn && Win().presented().at(x, y) != before.at(x, y);
+          }
+        }
+      }
+      EXPECT_GT(flipped, 0);
+    }
   }
 }
 
@@ -1141,6 +1251,7 @@ class SideBySideTest : public FrameTest {
   template <typename Plain, typename Each>
   void RunBesidePlain(bool overlap2, Plain plain, Each each, int fish = 50) {
     SCOPED_TRACE(::testing::Message() << "Overlap2 " << overlap2);
+    shown = {};
     Set("Overlap1", "1");
     Set("Overlap2", overlap2 ? "1" : "0");
     Set("DrawingTime", overlap2 ? "0" : "1");
@@ -1175,12 +1286,16 @@ class SideBySideTest : public FrameTest {
       each(fast);
       ASSERT_TRUE(Same("frame", *fast.m_pFrameDC, *slow.m_pFrameDC, 1920, 1080)) << "frame " << t;
       // Each shows no less than what changed: the window is the frame.
-      for (CAquaWnd* w : {&fast, &slow}) {
-        rw::headless::HeadlessWindow& hw = *host.windows().Of(*w->window());
+      for (int k = 0; k < 2; ++k) {
+        rw::headless::HeadlessWindow& hw = *host.windows().Of(*(k == 0 ? fast : slow).window());
         ASSERT_TRUE(Same("presented", hw.presented(), hw.canvas(), 1920, 1080)) << "frame " << t;
+        for (const rw::platform::Rect& r : hw.dirty()) shown[k] += std::int64_t{r.w} * r.h;
+        hw.ClearDirty();
       }
     }
   }
+  // Pixels the fast and the plain tank showed, since the last run began.
+  std::array<std::int64_t, 2> shown{};
 };
 
 // A lone fish's move erases only what its last draw changed; any other
@@ -1271,6 +1386,25 @@ TEST_F(SideBySideTest, SwayedBandsGiveWhatWholeRectanglesGive) {
       }
     } else {
       EXPECT_EQ(banded, 0);
+    }
+  }
+}
+
+// A changed fish shows where its draws differ and where repairs may have
+// changed pixels; the plain path shows its whole old and new rectangles.
+// With weeds swaying and without (then the still tank's order holds).
+TEST_F(SideBySideTest, ShownBoxesShowWhatWholeRectanglesShow) {
+  WriteLargeTank();
+  for (const char* sway : {"1", "0"}) {
+    SCOPED_TRACE(::testing::Message() << "sway " << sway);
+    Set("YureruMizukusa", sway);
+    for (const bool overlap2 : {true, false}) {
+      RunBesidePlain(overlap2, [](CAquaWnd& w) { w.ShowWholeRectangles(true); }, [](const CAquaWnd&) {});
+      if (overlap2) {
+        EXPECT_LT(shown[0], shown[1]);
+      } else {
+        EXPECT_EQ(shown[0], shown[1]);  // not the frame the boxes need: whole rectangles
+      }
     }
   }
 }
