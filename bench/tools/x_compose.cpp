@@ -17,7 +17,7 @@
 //   reefwick-xcompose --tank FILE [--fish 50] [--seed 7] [--settle 300]
 //                     [--seconds 25] [--direct] [--check 1,50,200]
 //                     [--diff PREFIX] [--unpaced] [--lean]
-//                     [--leave-out erases|draws|bubbles] [--render] [--bands]
+//                     [--leave-out erases|draws|bubbles|clips] [--render] [--bands]
 //                     [--set Name=Value]... [--whole-erases]
 //
 // DISPLAY names the server (a 24-bit screen). Prints what was uploaded, the
@@ -29,7 +29,8 @@
 // --lean bounds each moved fish's erase by the mask pixels of its old and
 // new draw and leaves out pieces where an object's mask has no pixel (what
 // the client's own frame does with its run lists). --leave-out drops one
-// kind of request, to split the server's cost (the picture is then wrong).
+// kind of request, to split the server's cost (the picture is then wrong);
+// clips keeps the draws as copies of their whole blocks, without masks.
 // --render draws the objects with the RENDER extension instead (Over through
 // an 8-bit mask of 0 and 255, one Composite a draw), for comparison.
 // --bands erases a swayed weed only over the bands of strips its step moved,
@@ -189,7 +190,7 @@ struct Options {
   int fish = 50, seed = 7, settle = 300;
   double seconds = 25;
   bool direct = false, unpaced = false, lean = false, render = false, bands = false, wholeErases = false;
-  std::string leaveOut;  // erases, draws or bubbles: for splitting the server's cost only
+  std::string leaveOut;  // erases, draws, bubbles or clips: for splitting the server's cost only
   std::vector<std::pair<std::string, std::string>> settings;  // --set Name=Value
   std::vector<int> check;
   std::string diff;
@@ -548,6 +549,15 @@ class Replay {
           n.drawnPx += static_cast<long>(p.w) * p.h;
           return;
         }
+        if (leaveOut == "clips") {  // the same copies without their masks
+          xcb_copy_area(m_c, c.pixmap, m_frame, m_plain, static_cast<std::int16_t>(p.x - d.x),
+                        static_cast<std::int16_t>(p.y - d.y), static_cast<std::int16_t>(p.x),
+                        static_cast<std::int16_t>(p.y), static_cast<std::uint16_t>(p.w), static_cast<std::uint16_t>(p.h));
+          ++n.requests;
+          ++n.draws;
+          n.drawnPx += static_cast<long>(p.w) * p.h;
+          return;
+        }
         if (!originSet) {
           const std::uint32_t o[] = {static_cast<std::uint32_t>(d.x), static_cast<std::uint32_t>(d.y)};
           xcb_change_gc(m_c, c.gc, XCB_GC_CLIP_ORIGIN_X | XCB_GC_CLIP_ORIGIN_Y, o);
@@ -835,7 +845,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: reefwick-xcompose --tank FILE [--fish N] [--seed N] [--settle FRAMES] [--seconds S]\n"
                  "                         [--direct] [--check F,F,...] [--diff PREFIX] [--unpaced] [--lean]\n"
-                 "                         [--leave-out erases|draws|bubbles] [--render] [--bands]\n"
+                 "                         [--leave-out erases|draws|bubbles|clips] [--render] [--bands]\n"
                  "                         [--set Name=Value]... [--whole-erases]\n");
     return 2;
   }
