@@ -14,6 +14,9 @@
 #   SYSCALLS=1 ...                        (then system calls per frame of each
 #                                          reefwick, counted by strace)
 #   REEFWICK_NO_SHM=1 ...                 (reefwick paints through Qt instead)
+#   SETTINGS="YureruMizukusa=1 BubbleNo=100" ...
+#                                         (more settings for every reefwick,
+#                                          the replay tool's too)
 #   XCOMPOSE=1 ...                        (two more Xvfbs at the same time, where
 #                                          reefwick-xcompose replays the same tank's
 #                                          frames as X requests: into a frame pixmap
@@ -29,6 +32,12 @@ TANKS=$BUILD/share/reefwick/tanks
 [ -x "$REEFWICK" ] || { echo "no $REEFWICK: build first" >&2; exit 2; }
 BASE=${BASE:-}
 XCOMPOSE=${XCOMPOSE:-0}
+read -r -a SETTINGS_LIST <<< "${SETTINGS:-}"
+XCOMPOSE_SET=()
+for kv in "${SETTINGS_LIST[@]}"; do
+  [[ "$kv" == *=* ]] || { echo "SETTINGS takes Name=Value words, not '$kv'" >&2; exit 2; }
+  XCOMPOSE_SET+=(--set "$kv")
+done
 XCOMPOSE_TOOL=$BUILD/bench/reefwick-xcompose
 if [ "$XCOMPOSE" != 0 ] && [ ! -x "$XCOMPOSE_TOOL" ]; then
   echo "no $XCOMPOSE_TOOL: build it first" >&2; exit 2
@@ -64,12 +73,14 @@ cp -r "$TANKS" "$WORK/tank"
 sed -i 's/^NUMBEROFFISHES=.*/NUMBEROFFISHES=50/' "$WORK/tank/tetra.rwd"
 mkdir -p "$WORK/cfg/reefwick" "$WORK/run"
 chmod 700 "$WORK/run"
-printf '[Software\\YM Soft\\Reefwick]\nDataFile=%s\nFishNo=50\nInterval=50\n' "$WORK/tank/tetra.rwd" \
-  > "$WORK/cfg/reefwick/settings.ini"
+{
+  printf '[Software\\YM Soft\\Reefwick]\nDataFile=%s\nFishNo=50\nInterval=50\n' "$WORK/tank/tetra.rwd"
+  for kv in "${SETTINGS_LIST[@]}"; do printf '%s\n' "$kv"; done
+} > "$WORK/cfg/reefwick/settings.ini"
 export XDG_CONFIG_HOME=$WORK/cfg XDG_RUNTIME_DIR=$WORK/run
 
 # Run time of every thread of a process so far, in nanoseconds.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
 rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 
 free_display() {
@@ -137,9 +148,9 @@ for run in $(seq "$RUNS"); do
   fi
   if [ "$XCOMPOSE" != 0 ]; then
     secs=$((WARMUP + DURATION + 3))
-    DISPLAY=":$dd" "$XCOMPOSE_TOOL" --tank "$WORK/tank/tetra.rwd" --seconds "$secs" > "$WORK/xcompose.a.$run" 2>&1 &
+    DISPLAY=":$dd" "$XCOMPOSE_TOOL" --tank "$WORK/tank/tetra.rwd" --seconds "$secs" "${XCOMPOSE_SET[@]}" > "$WORK/xcompose.a.$run" 2>&1 &
     rd=$!; PIDS+=("$rd")
-    DISPLAY=":$de" "$XCOMPOSE_TOOL" --tank "$WORK/tank/tetra.rwd" --seconds "$secs" --direct > "$WORK/xcompose.b.$run" 2>&1 &
+    DISPLAY=":$de" "$XCOMPOSE_TOOL" --tank "$WORK/tank/tetra.rwd" --seconds "$secs" --direct "${XCOMPOSE_SET[@]}" > "$WORK/xcompose.b.$run" 2>&1 &
     re=$!; PIDS+=("$re")
   fi
   sleep "$WARMUP"
