@@ -824,8 +824,8 @@ void CAquaWnd::NoteFishDrawn(int i, bool whole) {
   const bool inkNow = placed && kind.SpriteInk(fish, ink);
   f.tight[i] = lastKnown && inkNow;
   if (f.tight[i]) {
-    // Where the two draws differ, within their inks (and the frame): the
-    // rest of both inks is drawn the same way twice.
+    // The rows of their inks (within the frame) where the two draws
+    // differ: the rest of both inks is drawn the same way twice.
     const gfx::Surface& frame = *m_pFrameDC;
     const TankRect inks = Intersect(Union(f.ink[i], FromGfx(ink)), {0, 0, frame.width() - 1, frame.height() - 1});
     const gfx::SpriteMove& last = f.drawn[i];
@@ -833,7 +833,7 @@ void CAquaWnd::NoteFishDrawn(int i, bool whole) {
     f.inkShown[i] = FromGfx(gfx::DrawsDiffer(sheet, sheet,
                                              {last.drawn, last.mask_x, last.mask_y, last.picture_x, last.picture_y},
                                              {now.drawn, now.mask_x, now.mask_y, now.picture_x, now.picture_y},
-                                             ToGfx(inks)));
+                                             ToGfx(inks), &kind.m_sheetRuns));
   }
   // A turning fish is drawn squeezed, not from one cell.
   f.drawnFish[i] = placed ? &fish : nullptr;
@@ -857,13 +857,21 @@ TankRect CAquaWnd::RepairReach(int k, const TankRect& area) const {
   for (int y = c.top; y <= c.bottom; ++y) {
     const gfx::SpriteRuns::RowView row = sheet.runs.Row(0, y - sheet.y);
     const std::int64_t at = std::int64_t{sheet.x} + row.shift;
+    // The first run from the left and the first from the right that reach
+    // into c (runs go by ascending column).
     std::int64_t l = std::numeric_limits<std::int64_t>::max(), r = std::numeric_limits<std::int64_t>::min();
     for (const gfx::SpriteRuns::Run& run : row.runs) {
-      const std::int64_t x0 = std::max<std::int64_t>(at + run.x, c.left);
-      const std::int64_t x1 = std::min<std::int64_t>(at + run.x + run.n - 1, c.right);
-      if (x0 > x1) continue;
-      l = std::min(l, x0);
-      r = std::max(r, x1);
+      if (at + run.x > c.right) break;
+      if (at + run.x + run.n - 1 < c.left) continue;
+      l = std::max<std::int64_t>(at + run.x, c.left);
+      break;
+    }
+    if (l > c.right) continue;
+    for (auto run = row.runs.rbegin(); run != row.runs.rend(); ++run) {
+      if (at + run->x + run->n - 1 < c.left) break;
+      if (at + run->x > c.right) continue;
+      r = std::min<std::int64_t>(at + run->x + run->n - 1, c.right);
+      break;
     }
     if (l > r) continue;
     const TankRect line{static_cast<int>(l), y, static_cast<int>(r), y};
@@ -877,7 +885,8 @@ TankRect CAquaWnd::RepairReach(int k, const TankRect& area) const {
 //
 // Where the frame is the still tank with every object's last draw over it
 // in layer order, and every cut this frame is drawn again, a changed fish
-// need show only where its old and new draws differ (NoteFishDrawn), and
+// need show only where its old and new draws differ (NoteFishDrawn: the
+// rows of their inks where they do), and
 // where an accessory's repair may have changed pixels. Each draw and repair
 // sets every bit of a pixel to 0 or 1 or keeps it (x & mask | picture), so
 // a bit ends as the last of them over it that does not keep it, or as the

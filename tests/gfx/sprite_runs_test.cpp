@@ -301,10 +301,10 @@ TEST(SpriteRuns, EraseBeforeDrawLeavesOutOnlyWhatTheDrawCopies) {
   }
 }
 
-// Where two draws of the sheet differ: the bounds of the pixels whose mask
-// (low 24 bits) or picture differ, counting a pixel outside a block as a
-// white mask over a black picture; and two frames drawn with the one and
-// the other differ nowhere else.
+// Where two draws of the sheet differ: the rows from the first to the last
+// with a pixel whose mask (low 24 bits) or picture differ, counting a pixel
+// outside a block as a white mask over a black picture; and two frames
+// drawn with the one and the other differ nowhere else.
 TEST(SpriteRuns, DrawsDifferBoundsWhereTheDrawsDisagree) {
   std::mt19937 rng(31);
   Surface sheet = MakeSheet(rng);
@@ -347,9 +347,13 @@ TEST(SpriteRuns, DrawsDifferBoundsWhereTheDrawsDisagree) {
     m = sheet.at(d.mask_x + x - d.at.x, d.mask_y + y - d.at.y) & 0xffffffu;
     p = sheet.at(d.picture_x + x - d.at.x, d.picture_y + y - d.at.y);
   };
+  SpriteRuns runs;
+  ASSERT_TRUE(runs.Build(sheet, sheet, kCells));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // The lists spare reading pixels; they change nothing.
     const Rect got = DrawsDiffer(sheet, sheet, c.a, c.b, c.within);
+    EXPECT_EQ(DrawsDiffer(sheet, sheet, c.a, c.b, c.within, &runs), got);
     if (c.a.mask_x == 100) {
       EXPECT_EQ(got, c.within);
       continue;
@@ -364,7 +368,7 @@ TEST(SpriteRuns, DrawsDifferBoundsWhereTheDrawsDisagree) {
         l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
       }
     }
-    const Rect want = r < l ? Rect{} : Rect{l, t, r - l + 1, b - t + 1};
+    const Rect want = r < l ? Rect{} : Rect{c.within.x, t, c.within.w, b - t + 1};
     EXPECT_EQ(got.empty() ? Rect{} : got, want) << got.x << "," << got.y << " " << got.w << "x" << got.h;
     // Drawn over the same pixels, the two differ only inside.
     const Surface dst0 = Random(130, 60, rng);
