@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 #include "gfx/gfx.h"
 #include "gfx/raster.h"
@@ -68,15 +69,16 @@ struct Channel {
 };
 
 // Row access common to all depths: rows in upright order, absent rows (past
-// the bits held) are skipped.
+// the bits held) are skipped. bits holds stored rows from first on.
 struct RowBase {
   const std::uint8_t* bits;
   std::size_t stride;
   int height;  // rows of the image
   bool bottom_up;
+  int first;
   const std::uint8_t* Row(int y) const {
     const int stored = bottom_up ? height - 1 - y : y;
-    return bits + static_cast<std::size_t>(stored) * stride;
+    return bits + static_cast<std::size_t>(stored - first) * stride;
   }
 };
 
@@ -187,6 +189,12 @@ DibInfo InspectDib(const DibView& dib) {
 
 bool StretchDib(Surface& dst, int dx, int dy, int dw, int dh, const DibView& dib,
                 int sx, int sy, int sw, int sh, Rop rop) {
+  return StretchDib(dst, dx, dy, dw, dh, dib, sx, sy, sw, sh, rop,
+                    DibBand{0, std::numeric_limits<int>::max(), dib.bits});
+}
+
+bool StretchDib(Surface& dst, int dx, int dy, int dw, int dh, const DibView& dib, int sx, int sy,
+                int sw, int sh, Rop rop, const DibBand& band) {
   const DibInfo d = InspectDib(dib);
   if (!d.ok) return false;
   if (!dst.valid()) return true;
@@ -195,15 +203,18 @@ bool StretchDib(Surface& dst, int dx, int dy, int dw, int dh, const DibView& dib
   // Work in upright rows: a bottom-up source block starting sy rows above
   // the bottom starts rows - sy - sh rows below the top.
   const std::int64_t upright_sy = bottom_up ? std::int64_t{rows} - sy - sh : sy;
-  // Rows present are the first d.rows stored ones: the bottom rows of a
-  // bottom-up image, the top rows of a top-down one.
-  const std::int64_t lo = bottom_up ? rows - d.rows : 0;
-  const std::int64_t hi = bottom_up ? rows : d.rows;
+  // Rows drawn are the present ones, the first d.rows stored (the bottom
+  // rows of a bottom-up image, the top rows of a top-down one), in the band.
+  const std::int64_t first = std::max(band.first, 0);
+  const std::int64_t end = std::min<std::int64_t>(d.rows, std::int64_t{band.first} + band.count);
+  if (first >= end || band.bits == nullptr) return true;
+  const std::int64_t lo = bottom_up ? rows - end : first;
+  const std::int64_t hi = bottom_up ? rows - first : end;
   const detail::AxisPlan ax(dx, dw, sx, sw, 0, dst.width(), 0, d.width);
   const detail::AxisPlan ay(dy, dh, upright_sy, sh, 0, dst.height(), lo, hi);
   if (ax.count() <= 0 || ay.count() <= 0) return true;
 
-  const RowBase base{dib.bits, d.stride, rows, bottom_up};
+  const RowBase base{band.bits, d.stride, rows, bottom_up, band.first};
   if (d.bit_count <= 8) {
     std::array<Pixel, 256> palette{};  // indices past the table are black
     const std::uint8_t* t = dib.info + TableOffset(d);

@@ -355,6 +355,21 @@ DibInfo InspectDib(const DibView& dib);
 bool StretchDib(Surface& dst, int dx, int dy, int dw, int dh,
                 const DibView& dib, int sx, int sy, int sw, int sh, Rop rop);
 
+// A band of a bitmap's stored rows: rows first .. first + count - 1, whose
+// bytes start at bits (one stride apart).
+struct DibBand {
+  int first = 0;
+  int count = 0;
+  const std::uint8_t* bits = nullptr;
+};
+// StretchDib drawing only the destination pixels whose source rows lie in
+// the band, from the band's bytes; dib is the whole bitmap's view, whose
+// bits are not read (its bits_size tells the rows present). Drawing every
+// band of a bitmap once, in any order, gives StretchDib's pixels, so a large
+// picture can be read from its file a band at a time.
+bool StretchDib(Surface& dst, int dx, int dy, int dw, int dh, const DibView& dib, int sx, int sy,
+                int sw, int sh, Rop rop, const DibBand& band);
+
 // Text through FreeType. A Font is one face file at one pixel height (the
 // em size in pixels). It caches rendered glyphs, so one Font serves one
 // thread at a time; drawing cached text allocates nothing. A build without

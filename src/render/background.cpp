@@ -46,6 +46,10 @@ bool LoadIfExists(CDIB& dib, std::string_view path, const StillTankScene& scene)
   return !path.empty() && FileExists(path) && dib.Load(path);
 }
 
+// The stretched background is read and drawn in bands of about this many
+// bytes: well inside a core's cache.
+constexpr std::size_t kBackgroundBandBytes = std::size_t{256} << 10;
+
 // Tiles are drawn through a prepared band when there are many of them; for
 // a complete bitmap the pixels are the same as drawing every tile.
 constexpr int kDirectTileLimit = 16;
@@ -166,16 +170,17 @@ bool BuildBackground(gfx::Surface& back, int w, int h, const StillTankScene& sce
     case kBackStretch: {
       if (!scene.backImage.empty() && FileExists(scene.backImage)) {
         // An image that exists but does not load leaves the previous picture.
+        // Drawn as it is read, a band at a time: a full-screen picture is
+        // never held whole (no fresh pages to fault in, the band still in
+        // the cache when it is drawn).
         CDIB image;
         image.LimitPixels(scene.maxPicturePixels);
-        if (image.Load(scene.backImage)) {
-          const Drawable d = Inspect(image);
-          if (d.ok()) {
-            gfx::StretchDib(back, 0, 0, w + 1, h + 1, d.view, 0, 0, d.width, d.height,
-                            gfx::Rop::Copy);
-            covered = d.info.rows == d.height;
-          }
-        }
+        image.LoadInBands(scene.backImage, kBackgroundBandBytes, [&](const gfx::DibView& view, const gfx::DibBand& band) {
+          const gfx::DibInfo info = gfx::InspectDib(view);
+          const int height = std::abs(info.height);
+          gfx::StretchDib(back, 0, 0, w + 1, h + 1, view, 0, 0, info.width, height, gfx::Rop::Copy, band);
+          covered = info.rows == height;
+        });
       } else {
         covered = TileBackground(back, w, h, scene);
       }

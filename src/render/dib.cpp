@@ -179,6 +179,46 @@ bool CDIB::Load(std::string_view path) {
   return true;
 }
 
+bool CDIB::LoadInBands(std::string_view path, std::size_t bandBytes, BandSink draw, void* context) {
+  m_bTooLarge = false;
+  const std::string resolved = ResolvePath(path);
+  if (resolved.empty()) return false;
+  std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFile(resolved));
+  if (!file) return false;
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
+  const long size = std::ftell(file.get());
+  if (size < 0 || !SeekTo(file.get(), 0)) return false;
+  std::uint8_t head[kHeadBytes];
+  const std::size_t head_size = std::min<std::uint64_t>(std::uint64_t(size), kHeadBytes);
+  if (!ReadAll(file.get(), head, head_size)) return false;
+
+  Layout layout;
+  if (!ReadHeaders({head, head_size}, std::uint64_t(size), layout)) return false;
+  // The rows present, as drawing counts them from the whole image's size.
+  const std::uint8_t some = 0;
+  gfx::DibView view{layout.info.get(), kInfoSize, &some, layout.bits_size};
+  const gfx::DibInfo d = gfx::InspectDib(view);
+  if (d.ok) {
+    const std::size_t band_rows = std::max<std::size_t>(1, bandBytes / d.stride);
+    const std::size_t block_rows = std::min<std::size_t>(band_rows, static_cast<std::size_t>(d.rows));
+    auto block = Allocate(block_rows * d.stride, false);
+    if (!block || !SeekTo(file.get(), layout.pixel_offset)) return false;
+    view.bits = block.get();
+    for (std::size_t first = 0; first < static_cast<std::size_t>(d.rows); first += block_rows) {
+      const std::size_t count = std::min(block_rows, static_cast<std::size_t>(d.rows) - first);
+      // The last row present may lack its padding.
+      const std::size_t bytes = std::min(count * d.stride, layout.bits_size - first * d.stride);
+      if (!ReadAll(file.get(), block.get(), bytes)) return false;
+      draw(context, view, {static_cast<int>(first), static_cast<int>(count), block.get()});
+    }
+  }
+  m_pInfo = std::move(layout.info);
+  m_pBits.reset();
+  m_nBitsSize = 0;
+  m_bOwnBits = true;
+  return true;
+}
+
 PictureBudget PictureBudget::ForScreen(std::int64_t width, std::int64_t height) {
   const std::uint64_t w = width > 0 ? std::uint64_t(width) : 1;
   const std::uint64_t h = height > 0 ? std::uint64_t(height) : 1;

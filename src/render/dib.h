@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 #include "gfx/gfx.h"
 
@@ -49,6 +50,25 @@ class CDIB {
   // case, the file opened through OpenRegularFile). false when it cannot be
   // opened or does not read as Read would read its bytes.
   virtual bool Load(std::string_view path);
+  // Reads a bitmap file as Load would, without holding its pixels: the rows
+  // present are read in bands of about bandBytes (at least one row) into one
+  // block, and each band is handed to draw, in stored order, before the next
+  // is read. draw gets the whole bitmap's view (its bits are the band's, its
+  // bits_size the whole image's) and the band, as the banded gfx::StretchDib
+  // takes them; a bitmap that cannot be drawn is read but nothing handed on.
+  // Afterwards the image is the header alone, with no pixels. false as Load,
+  // or when a band cannot be read (then the bands before it were drawn and
+  // the old image stays).
+  using BandSink = void (*)(void* context, const gfx::DibView& view, const gfx::DibBand& band);
+  bool LoadInBands(std::string_view path, std::size_t bandBytes, BandSink draw, void* context);
+  template <typename F>
+  bool LoadInBands(std::string_view path, std::size_t bandBytes, F&& draw) {
+    using Fn = std::remove_reference_t<F>;
+    return LoadInBands(
+        path, bandBytes,
+        [](void* c, const gfx::DibView& v, const gfx::DibBand& b) { (*static_cast<Fn*>(c))(v, b); },
+        const_cast<void*>(static_cast<const void*>(&draw)));
+  }
   // Reads a bitmap from bytes that begin with it; all offsets in it are
   // relative to the first byte, so a bitmap stored inside a larger file
   // reads correctly from there. On failure the old image stays.

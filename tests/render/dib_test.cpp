@@ -552,6 +552,90 @@ TEST(CdibDraw, BitFieldsAndShortBitsDraw) {
   EXPECT_EQ(t.at(0, 0), 0x010101u);
 }
 
+// A file drawn band by band as it is read gives the pixels of the whole
+// image loaded and drawn at once: every depth, odd widths, both row orders,
+// rows missing from the file, drawn at its size, larger and smaller, with
+// bands of one row, a few rows and the whole image.
+TEST_F(CdibLoad, BandsDrawWhatTheWholeImageDraws) {
+  struct Case {
+    const char* what;
+    Bmp bmp;
+  };
+  std::uint32_t seed = 7;
+  auto noise = [&](std::size_t n) {
+    Bytes b(n);
+    for (auto& v : b) v = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+    return b;
+  };
+  auto image = [&](int w, int h, int bits, int colours) {
+    Bmp b;
+    b.width = w;
+    b.height = h;
+    b.bit_count = static_cast<std::uint16_t>(bits);
+    b.colors_used = static_cast<std::uint32_t>(colours);
+    b.table = Table(colours);
+    b.pixels = noise(std::size_t{gfx::BmpStride(w, bits)} * static_cast<std::size_t>(std::abs(h)));
+    return b;
+  };
+  std::vector<Case> cases = {
+      {"1 bit", image(13, 9, 1, 2)},          {"4 bits, top-down", image(7, -11, 4, 16)},
+      {"8 bits", image(33, 10, 8, 200)},      {"24 bits", image(17, 13, 24, 0)},
+      {"24 bits, top-down", image(5, -8, 24, 0)}, {"32 bits", image(9, 7, 32, 0)},
+  };
+  {
+    Bmp b = BitFields565(11, 6, noise(gfx::BmpStride(11, 16) * 6));
+    cases.push_back({"16-bit fields", b});
+  }
+  for (bool topDown : {false, true}) {
+    // The file's size field leaves out the last two stored rows and the
+    // padding of the one before.
+    Bmp b = image(7, topDown ? -9 : 9, 24, 0);
+    b.file_size = 14 + 40 + gfx::BmpStride(7, 24) * 6 + 21;
+    cases.push_back({topDown ? "rows missing, top-down" : "rows missing", b});
+  }
+  for (const Case& c : cases) {
+    const std::string path = Write("band.bmp", c.bmp.Encode());
+    CDIB whole;
+    ASSERT_TRUE(whole.Load(path)) << c.what;
+    const int w = c.bmp.width, h = std::abs(c.bmp.height);
+    const std::size_t stride = gfx::BmpStride(w, c.bmp.bit_count);
+    struct Size {
+      int w, h;
+    };
+    for (const Size size : {Size{w, h}, Size{w + 1, h + 1}, Size{3 * w, 2 * h + 1}, Size{w / 2 + 1, h / 3 + 1}}) {
+      for (const std::size_t band : {std::size_t{1}, 3 * stride, std::size_t{1} << 20}) {
+        gfx::Surface expected(size.w + 2, size.h + 2, 0x123456), got(size.w + 2, size.h + 2, 0x123456);
+        gfx::StretchDib(expected, 1, 1, size.w, size.h, whole.View(), 0, 0, w, h, gfx::Rop::Copy);
+        CDIB banded;
+        int bands = 0;
+        ASSERT_TRUE(banded.LoadInBands(path, band, [&](const gfx::DibView& view, const gfx::DibBand& b) {
+          ++bands;
+          gfx::StretchDib(got, 1, 1, size.w, size.h, view, 0, 0, w, h, gfx::Rop::Copy, b);
+        })) << c.what;
+        EXPECT_EQ(bands > 1, band < std::size_t(h) * stride) << c.what;
+        EXPECT_TRUE(got.pixels() == expected.pixels()) << c.what << " at " << size.w << " x " << size.h << ", bands of "
+                                                   << band << " bytes";
+        EXPECT_EQ(banded.GetWidth(), w);
+        EXPECT_EQ(banded.BitsSize(), 0u);
+      }
+    }
+  }
+
+  // What Load refuses, this refuses, drawing nothing and keeping the image.
+  Bmp bad = Small8();
+  bad.magic[0] = 'X';
+  CDIB dib;
+  bool drawn = false;
+  auto draw = [&](const gfx::DibView&, const gfx::DibBand&) { drawn = true; };
+  EXPECT_FALSE(dib.LoadInBands(Write("bad.bmp", bad.Encode()), 64, draw));
+  EXPECT_FALSE(dib.LoadInBands((dir_ / "nothing.bmp").string(), 64, draw));
+  dib.LimitPixels(5);
+  EXPECT_FALSE(dib.LoadInBands(Write("small.bmp", Small8().Encode()), 64, draw));
+  EXPECT_TRUE(dib.TooLarge());
+  EXPECT_FALSE(drawn);
+  EXPECT_EQ(dib.GetWidth(), 16);
+}
+
 TEST(CdibMove, MovedFromHoldsNoImage) {
   CDIB a;
   ASSERT_TRUE(ReadBytes(a, Small8().Encode()));
