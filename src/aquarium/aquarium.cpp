@@ -231,11 +231,17 @@ void CAquaWnd::PlaceAccessories(int w, int h) {
       rw::PlaceAccessories(*m_pBackDC, w, h, MakeStillTankScene(), m_pAccessory, m_pAccImage, m_pAccMask);
   m_nSwimWidth = area.width;
   m_nSwimHeight = area.height;
-  PrepareAccessoryRepairs();
 }
 
 void CAquaWnd::RebuildStillTank() {
   DrawStillTank();
+  PrepareFrameSheets();
+}
+
+void CAquaWnd::PrepareFrameSheets() {
+  // The still accessories' repair sheets exist where the still tank placed
+  // them (a tank without its data file has none).
+  if (m_bDataRead && m_pBackDC) PrepareAccessoryRepairs();
   ReadSheetRuns();
 }
 
@@ -382,9 +388,9 @@ bool CAquaWnd::LoadScene() {
   // 8.
   FrameFromStillTank(true);
   // The still tank is on screen while the fish load (and while the sheets
-  // are read for the frames).
+  // for the frames are drawn and read).
   if (m_pWindow != nullptr && m_pFrameDC) m_pWindow->Update();
-  ReadSheetRuns();
+  PrepareFrameSheets();
   // 9.
   if (!ok) {
     m_nFishCount = 0;

@@ -194,9 +194,12 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   // it (background, then the sand and still accessories, or the notice when
   // no data file was read): for a change of the light.
   void RebuildStillTank();
-  // Its parts: the pictures, then the run lists of the sheets it made (the
-  // repair sheets, the weeds' work surfaces) for the frames' masked draws.
+  // Its parts: the pictures, then what only the frames need (after the
+  // still tank is on screen): the still accessories' repair sheets, and the
+  // run lists of those and of the weeds' work surfaces for the frames'
+  // masked draws (ReadSheetRuns the run lists alone).
   void DrawStillTank();
+  void PrepareFrameSheets();
   void ReadSheetRuns();
 
   // The looping tank sound on or off (nothing when the tank has none). Off
@@ -364,8 +367,8 @@ class CAquaWnd : public platform::WindowEvents, public AquaSettings, public BgmO
   void CreateFish();
   void MoveFrontGlassFishBack();
   void NewBubbleSize(int i);
-  // Pictures for repairing still accessories, built whenever the
-  // accessories are placed.
+  // Pictures for repairing still accessories, built after the accessories
+  // are placed (PrepareFrameSheets).
   void PrepareAccessoryRepairs();
   void RepairAccessory(int k, const TankRect& c);
   // Accessory k (not changed) redrawn in c: from its work surface when it
