@@ -101,18 +101,19 @@ struct Rgb24Source : RowBase {
     const std::uint8_t* p = row + 3 * static_cast<std::size_t>(x);
     return Pixel{p[0]} | Pixel{p[1]} << 8 | Pixel{p[2]} << 16;
   }
-  // Consecutive pixels four at a time, from the three words their twelve
-  // bytes make (a full-screen background is two million of them).
+  // Consecutive pixels four at a time, each from the word at its first byte
+  // (a full-screen background is two million of them): independent loads
+  // the compiler turns into wide ones. A word's last byte is the next
+  // pixel's first, so the run's last pixel is read byte by byte.
   template <Rop R>
   void Run(Pixel* d, const std::uint8_t* row, int x, int len) const {
     const std::uint8_t* p = row + 3 * static_cast<std::size_t>(x);
     int c = 0;
-    for (; c + 4 <= len; c += 4, p += 12) {
-      const std::uint32_t w0 = U32(p), w1 = U32(p + 4), w2 = U32(p + 8);
-      d[c] = detail::Apply<R>(d[c], w0 & 0xffffffu);
-      d[c + 1] = detail::Apply<R>(d[c + 1], w0 >> 24 | (w1 & 0xffffu) << 8);
-      d[c + 2] = detail::Apply<R>(d[c + 2], w1 >> 16 | (w2 & 0xffu) << 16);
-      d[c + 3] = detail::Apply<R>(d[c + 3], w2 >> 8);
+    for (; c + 5 <= len; c += 4, p += 12) {
+      d[c] = detail::Apply<R>(d[c], U32(p) & 0xffffffu);
+      d[c + 1] = detail::Apply<R>(d[c + 1], U32(p + 3) & 0xffffffu);
+      d[c + 2] = detail::Apply<R>(d[c + 2], U32(p + 6) & 0xffffffu);
+      d[c + 3] = detail::Apply<R>(d[c + 3], U32(p + 9) & 0xffffffu);
     }
     for (; c < len; ++c, p += 3) d[c] = detail::Apply<R>(d[c], Pixel{p[0]} | Pixel{p[1]} << 8 | Pixel{p[2]} << 16);
   }

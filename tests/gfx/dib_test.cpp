@@ -256,8 +256,8 @@ TEST(StretchDib, SharesTheSurfaceMapping) {
 }
 
 // Pictures drawn at or near their own size take consecutive source pixels
-// in runs, converted without the column table (24 bits: four pixels from
-// three words). Every such draw must equal the plain surface stretch of the
+// in runs, converted without the column table (24 bits: four pixels at a
+// time, each from a word that reaches into the next one). Every such draw must equal the plain surface stretch of the
 // same pixels: odd widths whose rows carry padding, both row orders, blocks
 // one pixel wider or narrower, offsets, clipping, mirrors, every operation.
 TEST(StretchDib, RunsOfConsecutivePixelsMatchTheSurfaceStretch) {
