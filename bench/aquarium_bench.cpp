@@ -33,11 +33,12 @@ namespace {
 using rw::test::Bmp24;
 using rwfuzz::WriteFile;
 
+// A folder of its own per run: two benches at once must not delete each
+// other's tank.
 struct BusyTank {
-  std::filesystem::path dir;
+  rw::test::ScratchDir scratch{"reefwick-bench-tank"};
+  std::filesystem::path dir = scratch.path();
   BusyTank() {
-    dir = std::filesystem::temp_directory_path() / "reefwick-bench-tank";
-    std::filesystem::create_directories(dir);
     std::string tank = "YM's Screen Saver Reefwick\n[OPTION]\nNUMBEROFFISHES=50\nPOSOFAIRATION=CENTER\n"
                        "BITMAPFILE=sea.bmp,STRETCH\n[FISH]\n";
     constexpr int kFrames = 4, kCellW = 96, kCellH = 48;
@@ -76,10 +77,6 @@ struct BusyTank {
     WriteFile(dir / "sandm.bmp", Bmp24(200, 60, [](int, int y) { return y < 8 ? 0xffffffu : 0u; }));
     WriteFile(dir / "awa.bmp", Bmp24(24, 12, [](int, int) { return 0x404040u; }));
     WriteFile(dir / "esa.bmp", Bmp24(8, 4, [](int x, int) { return x < 4 ? 0x806020u : 0u; }));
-  }
-  ~BusyTank() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 };
 
