@@ -823,18 +823,7 @@ void CAquaWnd::NoteFishDrawn(int i, bool whole) {
   gfx::Rect ink;
   const bool inkNow = placed && kind.SpriteInk(fish, ink);
   f.tight[i] = lastKnown && inkNow;
-  if (f.tight[i]) {
-    // The rows of their inks (within the frame) where the two draws
-    // differ: the rest of both inks is drawn the same way twice.
-    const gfx::Surface& frame = *m_pFrameDC;
-    const TankRect inks = Intersect(Union(f.ink[i], FromGfx(ink)), {0, 0, frame.width() - 1, frame.height() - 1});
-    const gfx::SpriteMove& last = f.drawn[i];
-    const gfx::Surface& sheet = *kind.m_pSheetDC;
-    f.inkShown[i] = FromGfx(gfx::DrawsDiffer(sheet, sheet,
-                                             {last.drawn, last.mask_x, last.mask_y, last.picture_x, last.picture_y},
-                                             {now.drawn, now.mask_x, now.mask_y, now.picture_x, now.picture_y},
-                                             ToGfx(inks), &kind.m_sheetRuns));
-  }
+  if (f.tight[i]) f.inkShown[i] = Union(f.ink[i], FromGfx(ink));
   // A turning fish is drawn squeezed, not from one cell.
   f.drawnFish[i] = placed ? &fish : nullptr;
   if (placed) f.drawn[i] = now;
@@ -885,8 +874,7 @@ TankRect CAquaWnd::RepairReach(int k, const TankRect& area) const {
 //
 // Where the frame is the still tank with every object's last draw over it
 // in layer order, and every cut this frame is drawn again, a changed fish
-// need show only where its old and new draws differ (NoteFishDrawn: the
-// rows of their inks where they do), and
+// need show only where its old and new draws have runs (their inks), and
 // where an accessory's repair may have changed pixels. Each draw and repair
 // sets every bit of a pixel to 0 or 1 or keeps it (x & mask | picture), so
 // a bit ends as the last of them over it that does not keep it, or as the
@@ -898,8 +886,10 @@ TankRect CAquaWnd::RepairReach(int k, const TankRect& area) const {
 // its moved area, where the pixel is erased if the old draw was there; so
 // what earlier frames left under the current draws keeps bits those draws
 // keep, which are the still tank's. Where a fish's old and new draw do the
-// same to a pixel and nothing else changed there, the pixel is what it
-// was. Another changed fish, a swayed weed, a bubble or a pellet shows
+// same to a pixel (outside both inks both leave it as it is) and nothing
+// else changed there, the pixel is what it was. (Showing only the rows or
+// columns where the two draws differ spared the server fewer pixels than it
+// cost the client to find them.) Another changed fish, a swayed weed, a bubble or a pellet shows
 // where it changed itself; so does a still fish redrawn where it was cut
 // while its last whole draw is not known to be this one (after a turn, or
 // since the frame was last the still tank), in those pieces. A fish changes

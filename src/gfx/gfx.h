@@ -285,17 +285,6 @@ void MoveSprite(Surface& dst, const Surface& still, const Surface& sheet, const 
 void EraseBeforeDraw(Surface& dst, const Surface& still, const Rect& erased, const Surface& mask,
                      const Surface& picture, const SpriteDraw& next, const SpriteRuns& runs);
 
-// The rows of `within` from the first to the last that hold a pixel where
-// masked draw a does something else than masked draw b (both from `mask`
-// and `picture`): a different mask (its low 24 bits) or picture pixel, a
-// pixel outside a draw's block counting as a white mask over a black
-// picture; all of within's columns. Where the two draws agree they leave
-// any pixel alike. An empty draw is no draw; a block not wholly inside its
-// surfaces gives `within` whole. Lists read from these surfaces (null:
-// none) spare reading the pixels outside a draw's runs.
-Rect DrawsDiffer(const Surface& mask, const Surface& picture, const SpriteDraw& a, const SpriteDraw& b,
-                 const Rect& within, const SpriteRuns* runs = nullptr);
-
 // Nearest-neighbour stretch of the source block (sx, sy, sw, sh) into the
 // destination block (dx, dy, dw, dh). A negative dw (or dh) mirrors left to
 // right (top to bottom): the block then covers columns dx + dw .. dx - 1,

@@ -379,10 +379,10 @@ TEST_F(FrameTest, BundledTankWindowIsTheFrame) {
       }
       ASSERT_TRUE(Same("presented", Win().presented(), Win().canvas(), c.w, c.h)) << "after frame " << frame;
     }
-    // Where no weed sways, only the fish's changed rows are shown (with
-    // weeds, the repairs' reach too, and no fewer pixels than that).
+    // Where no weed sways, only the fish's inks are shown (with weeds, the
+    // repairs' reach too, and no fewer pixels than that).
     if (*c.sway == '0') {
-      EXPECT_LT(shown[0], shown[1] * 97 / 100);
+      EXPECT_LT(shown[0], shown[1]);
     }
   }
 }

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "gfx/gfx.h"
@@ -297,93 +296,6 @@ TEST(SpriteRuns, EraseBeforeDrawLeavesOutOnlyWhatTheDrawCopies) {
       Blit(want, e.x, e.y, e.w, e.h, still, e.x, e.y, Rop::Copy);
       BlitMasked(want, c.dx, c.dy, w, h, *from, next.mask_x, next.mask_y, *from, next.picture_x, next.picture_y);
       EXPECT_EQ(got.pixels(), want.pixels()) << at;
-    }
-  }
-}
-
-// Where two draws of the sheet differ: the rows from the first to the last
-// with a pixel whose mask (low 24 bits) or picture differ, counting a pixel
-// outside a block as a white mask over a black picture; and two frames
-// drawn with the one and the other differ nowhere else.
-TEST(SpriteRuns, DrawsDifferBoundsWhereTheDrawsDisagree) {
-  std::mt19937 rng(31);
-  Surface sheet = MakeSheet(rng);
-  // The first 9 rows of cell 1 again in rows 21 to 29, and mask bits
-  // above the colour, which leave pixels alike.
-  Blit(sheet, 0, 21, kHalf, 9, sheet, 0, 10, Rop::Copy);
-  Blit(sheet, kHalf, 21, kHalf, 9, sheet, kHalf, 10, Rop::Copy);
-  sheet.row(2)[3] |= 0xff000000u;
-  // Three pictures changed there: the leftmost only in its second row.
-  for (const auto& [x, y] : {std::pair{30, 21}, std::pair{0, 22}, std::pair{30, 28}}) {
-    sheet.set(kHalf + x, y, sheet.at(kHalf + x, y) ^ 0x10);
-  }
-  auto at = [](int cell, int x, int y, int w = 0, int h = 0) {
-    const SpriteCell& k = kCells[cell];
-    return SpriteDraw{{x, y, w > 0 ? w : k.w, h > 0 ? h : k.h}, k.mask_x, k.mask_y, k.picture_x, k.picture_y};
-  };
-  const Rect all{-10, -10, 140, 80};
-  struct Case {
-    const char* name;
-    SpriteDraw a, b;
-    Rect within;
-  } cases[] = {
-      {"the same draw", at(1, 4, 5), at(1, 4, 5), all},
-      {"moved a pixel right", at(1, 4, 5), at(1, 5, 5), all},
-      {"moved up and left", at(1, 4, 5), at(1, 1, 3), all},
-      {"far apart", at(0, 0, 0), at(1, 50, 30), all},
-      {"another cell in place", at(0, 4, 5), at(1, 4, 5), all},
-      {"the same pixels from elsewhere", at(1, 4, 5), {{4, 5, kHalf, 9}, 0, 21, kHalf, 21}, {0, 5, 80, 8}},
-      {"within a part of both", at(1, 4, 5), at(2, 6, 3), {10, 6, 17, 5}},
-      {"past the destination's corner", at(2, -8, -4), at(2, -6, -4), all},
-      {"no first draw", {}, at(2, 3, 3), all},
-      {"neither draw", {}, {}, all},
-      {"nothing within", at(1, 4, 5), at(1, 5, 5), {}},
-      {"a block outside the sheet", at(4, 0, 0), at(4, 1, 0), {2, 3, 40, 8}},
-  };
-  auto op = [&](const SpriteDraw& d, int x, int y, Pixel& m, Pixel& p) {
-    m = 0xffffff;
-    p = 0;
-    if (d.at.empty() || x < d.at.x || y < d.at.y || x >= d.at.x + d.at.w || y >= d.at.y + d.at.h) return;
-    m = sheet.at(d.mask_x + x - d.at.x, d.mask_y + y - d.at.y) & 0xffffffu;
-    p = sheet.at(d.picture_x + x - d.at.x, d.picture_y + y - d.at.y);
-  };
-  SpriteRuns runs;
-  ASSERT_TRUE(runs.Build(sheet, sheet, kCells));
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    // The lists spare reading pixels; they change nothing.
-    const Rect got = DrawsDiffer(sheet, sheet, c.a, c.b, c.within);
-    EXPECT_EQ(DrawsDiffer(sheet, sheet, c.a, c.b, c.within, &runs), got);
-    if (c.a.mask_x == 100) {
-      EXPECT_EQ(got, c.within);
-      continue;
-    }
-    int l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN;
-    for (int y = c.within.y; y < c.within.y + c.within.h; ++y) {
-      for (int x = c.within.x; x < c.within.x + c.within.w; ++x) {
-        Pixel ma, pa, mb, pb;
-        op(c.a, x, y, ma, pa);
-        op(c.b, x, y, mb, pb);
-        if (ma == mb && pa == pb) continue;
-        l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
-      }
-    }
-    const Rect want = r < l ? Rect{} : Rect{c.within.x, t, c.within.w, b - t + 1};
-    EXPECT_EQ(got.empty() ? Rect{} : got, want) << got.x << "," << got.y << " " << got.w << "x" << got.h;
-    // Drawn over the same pixels, the two differ only inside.
-    const Surface dst0 = Random(130, 60, rng);
-    Surface one = dst0, other = dst0;
-    for (const auto& [d, s] : {std::pair{&c.a, &one}, std::pair{&c.b, &other}}) {
-      if (!d->at.empty()) BlitMasked(*s, d->at.x, d->at.y, d->at.w, d->at.h, sheet, d->mask_x, d->mask_y, sheet,
-                                     d->picture_x, d->picture_y);
-    }
-    for (int y = std::max(c.within.y, 0); y < std::min(c.within.y + c.within.h, 60); ++y) {
-      for (int x = std::max(c.within.x, 0); x < std::min(c.within.x + c.within.w, 130); ++x) {
-        const bool inside = x >= got.x && x < got.x + got.w && y >= got.y && y < got.y + got.h;
-        if (!inside) {
-          ASSERT_EQ(one.at(x, y), other.at(x, y)) << x << "," << y;
-        }
-      }
     }
   }
 }
