@@ -153,23 +153,28 @@ bool CDIB::Create(int width, int height) {
   return true;
 }
 
-bool CDIB::Load(std::string_view path) {
+std::FILE* CDIB::OpenHeaders(std::string_view path, Layout& layout) {
   m_bTooLarge = false;
   const std::string resolved = ResolvePath(path);
-  if (resolved.empty()) return false;
+  if (resolved.empty()) return nullptr;
   std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFile(resolved));
-  if (!file) return false;
-  // The headers are read like bytes in memory; the pixels, once they are
-  // known to be wanted and there, go straight into their block.
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
+  if (!file) return nullptr;
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) return nullptr;
   const long size = std::ftell(file.get());
-  if (size < 0 || !SeekTo(file.get(), 0)) return false;
+  if (size < 0 || !SeekTo(file.get(), 0)) return nullptr;
   std::uint8_t head[kHeadBytes];
   const std::size_t head_size = std::min<std::uint64_t>(std::uint64_t(size), kHeadBytes);
-  if (!ReadAll(file.get(), head, head_size)) return false;
+  if (!ReadAll(file.get(), head, head_size)) return nullptr;
+  if (!ReadHeaders({head, head_size}, std::uint64_t(size), layout)) return nullptr;
+  return file.release();
+}
 
+bool CDIB::Load(std::string_view path) {
+  // The headers are read like bytes in memory; the pixels, once they are
+  // known to be wanted and there, go straight into their block.
   Layout layout;
-  if (!ReadHeaders({head, head_size}, std::uint64_t(size), layout)) return false;
+  std::unique_ptr<std::FILE, FileCloser> file(OpenHeaders(path, layout));
+  if (!file) return false;
   auto bits = Allocate(layout.bits_size, false);
   if (!bits || !SeekTo(file.get(), layout.pixel_offset) ||
       !ReadAll(file.get(), bits.get(), layout.bits_size)) {
@@ -180,20 +185,9 @@ bool CDIB::Load(std::string_view path) {
 }
 
 bool CDIB::LoadInBands(std::string_view path, std::size_t bandBytes, BandSink draw, void* context) {
-  m_bTooLarge = false;
-  const std::string resolved = ResolvePath(path);
-  if (resolved.empty()) return false;
-  std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFile(resolved));
-  if (!file) return false;
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
-  const long size = std::ftell(file.get());
-  if (size < 0 || !SeekTo(file.get(), 0)) return false;
-  std::uint8_t head[kHeadBytes];
-  const std::size_t head_size = std::min<std::uint64_t>(std::uint64_t(size), kHeadBytes);
-  if (!ReadAll(file.get(), head, head_size)) return false;
-
   Layout layout;
-  if (!ReadHeaders({head, head_size}, std::uint64_t(size), layout)) return false;
+  std::unique_ptr<std::FILE, FileCloser> file(OpenHeaders(path, layout));
+  if (!file) return false;
   // The rows present, as drawing counts them from the whole image's size.
   const std::uint8_t some = 0;
   gfx::DibView view{layout.info.get(), kInfoSize, &some, layout.bits_size};

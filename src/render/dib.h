@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -88,6 +89,9 @@ class CDIB {
  private:
   struct Layout;
   bool ReadHeaders(std::span<const std::uint8_t> head, std::uint64_t size, Layout& out);
+  // Opens the file at path and reads its headers into layout: the open
+  // file, which the caller closes, or null where it cannot be read.
+  std::FILE* OpenHeaders(std::string_view path, Layout& layout);
   void Take(Layout& layout, std::unique_ptr<std::uint8_t[]> bits);
   void Free();
 
