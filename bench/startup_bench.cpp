@@ -36,14 +36,19 @@ std::unique_ptr<rw::CAquaWnd> LoadedTank(rw::headless::HeadlessHost& host) {
   return wnd;
 }
 
+// The data file read again, as a scene load reads it.
+bool ReadDataFileAgain(rw::CAquaWnd& wnd) {
+  const rw::FolderListingScope listings;
+  wnd.ReleaseScene();
+  return wnd.LoadDataFile();
+}
+
 void StartDataFile(benchmark::State& state) {
   rw::headless::HeadlessHost host;
   auto wnd = LoadedTank(host);
   if (!wnd) return state.SkipWithError("no tank");
   for (auto _ : state) {
-    const rw::FolderListingScope listings;
-    wnd->ReleaseScene();
-    if (!wnd->LoadDataFile()) return state.SkipWithError("no data file");
+    if (!ReadDataFileAgain(*wnd)) return state.SkipWithError("no data file");
   }
 }
 BENCHMARK(StartDataFile)->Unit(benchmark::kMillisecond);
@@ -61,9 +66,7 @@ void StartUpSteps(benchmark::State& state) {
   auto wnd = LoadedTank(host);
   if (!wnd) return state.SkipWithError("no tank");
   for (auto _ : state) {
-    const rw::FolderListingScope listings;
-    wnd->ReleaseScene();
-    if (!wnd->LoadDataFile()) return state.SkipWithError("no data file");
+    if (!ReadDataFileAgain(*wnd)) return state.SkipWithError("no data file");
     wnd->DrawStillTank();
   }
 }
